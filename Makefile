@@ -1,0 +1,43 @@
+# The two commands: `make run` plays the game, `make test` runs every test.
+# Both install what is missing (Debian packages) and build first.
+
+BUILD      ?= build
+JOBS       ?= $(shell nproc)
+ARGS       ?=
+CMAKE_ARGS ?=
+
+.PHONY: all deps configure build run test bench sanitize clean
+
+all: build
+
+deps:
+	@tools/install_deps.sh
+
+$(BUILD)/build.ninja: | deps
+	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_ARGS)
+
+configure: $(BUILD)/build.ninja
+
+build: deps configure
+	cmake --build $(BUILD) -j $(JOBS)
+
+run: build
+	$(BUILD)/school $(ARGS)
+
+test: build
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+bench: build
+	$(BUILD)/school_bench --benchmark_min_time=0.2
+
+# The tests again, built by clang with AddressSanitizer and UndefinedBehaviorSanitizer.
+sanitize:
+	@tools/install_deps.sh clang
+	cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ \
+	  -DSCHOOL_SANITIZE=ON -DSCHOOL_WERROR=ON
+	cmake --build build-sanitize -j $(JOBS)
+	cd build-sanitize && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+	  ctest --output-on-failure -j $(JOBS)
+
+clean:
+	rm -rf $(BUILD) build-sanitize

@@ -1,0 +1,1 @@
+// The app: command line, scenes, the main loop.

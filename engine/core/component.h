@@ -1,0 +1,88 @@
+#pragma once
+// A component: behaviour attached to a scene object and called by the frame loop.
+// See engine/core/runtime.h for the order of the calls.
+
+#include <cstdint>
+#include <memory>
+#include <string_view>
+
+#include "engine/time/routine.h"
+
+namespace engine {
+
+class SceneObject;
+class Collider2D;
+struct Collision2D;
+
+class Component {
+ public:
+  Component();
+  // A copy is a fresh, unattached, sleeping component with the same field values.
+  Component(const Component& other);
+  Component& operator=(const Component&) = delete;
+  virtual ~Component();
+
+  SceneObject* gameObject() const { return gameObject_; }
+  SceneObject* transform() const { return gameObject_; }
+
+  bool enabled() const { return enabled_; }
+  void SetEnabled(bool on);
+  // Enabled, attached, and its object active in the hierarchy.
+  bool isActiveAndEnabled() const;
+
+  // The type's name as written in scene files and in the state dump.
+  virtual std::string_view TypeName() const = 0;
+  virtual std::unique_ptr<Component> Clone() const = 0;
+  // Lower runs first among the before-first-frame calls; ties go by creation order.
+  virtual int StartPriority() const { return 0; }
+
+  // --- lifecycle, called by the runtime ---
+  virtual void Awake() {}
+  virtual void OnEnable() {}
+  virtual void Start() {}
+  virtual void FixedUpdate() {}
+  virtual void Update() {}
+  virtual void LateUpdate() {}
+  virtual void OnDisable() {}
+  virtual void OnDestroy() {}
+
+  // --- physics contacts, reported after each physics step ---
+  virtual void OnTriggerEnter2D(Collider2D& /*other*/) {}
+  virtual void OnTriggerStay2D(Collider2D& /*other*/) {}
+  virtual void OnTriggerExit2D(Collider2D& /*other*/) {}
+  virtual void OnCollisionEnter2D(const Collision2D& /*collision*/) {}
+
+  // --- timed routines: they run with this component and stop with it ---
+  RoutineId StartCoroutine(Routine routine);
+  void StopCoroutine(RoutineId id);
+  void StopAllCoroutines();
+
+  // Expires when the component is destroyed; tweens and callbacks hold it.
+  std::weak_ptr<const void> lifeToken() const { return life_; }
+
+  bool hasAwoken() const { return awoken_; }
+  bool hasStarted() const { return started_; }
+  uint64_t creationOrder() const { return order_; }
+
+ private:
+  friend class SceneObject;
+  friend class Runtime;
+  SceneObject* gameObject_ = nullptr;
+  std::shared_ptr<const void> life_;
+  uint64_t order_ = 0;
+  bool enabled_ = true;
+  bool awoken_ = false;
+  bool started_ = false;
+  bool destroyed_ = false;
+};
+
+// Gives a component type its copy and its name. `T::kTypeName` names the type.
+template <typename T> class ComponentBase : public Component {
+ public:
+  std::string_view TypeName() const override { return T::kTypeName; }
+  std::unique_ptr<Component> Clone() const override {
+    return std::make_unique<T>(static_cast<const T&>(*this));
+  }
+};
+
+}  // namespace engine

@@ -1,0 +1,161 @@
+#pragma once
+// A scene object: a node of the scene hierarchy with a transform and components.
+// An object owns its children and its components; a scene owns its roots.
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/math.h"
+
+namespace engine {
+
+class Component;
+class Scene;
+class Runtime;
+
+// Physics layers by number; only these two have names.
+constexpr int kLayerDefault = 0;
+constexpr int kLayerIgnoreRaycast = 2;
+// The layer's name ("Default", "Ignore Raycast"), or its number as text.
+std::string LayerToName(int layer);
+// -1 when the name is neither a known name nor a number in [0, 31].
+int NameToLayer(std::string_view name);
+
+class SceneObject {
+ public:
+  explicit SceneObject(std::string name = "GameObject");
+  ~SceneObject();
+  SceneObject(const SceneObject&) = delete;
+  SceneObject& operator=(const SceneObject&) = delete;
+
+  std::string name;
+  std::string tag = "Untagged";
+  int layer = kLayerDefault;
+
+  bool CompareTag(std::string_view t) const { return tag == t; }
+
+  // --- activity ---
+  bool activeSelf() const { return activeSelf_; }
+  bool activeInHierarchy() const;
+  // Turning an object on wakes components that never woke; turning it off
+  // stops their timed routines. Children follow their parent.
+  void SetActive(bool active);
+
+  // --- transform ---
+  Vector3 localPosition() const { return localPosition_; }
+  void SetLocalPosition(Vector3 p) { localPosition_ = p; }
+  Vector3 localEulerAngles() const { return localEuler_; }
+  void SetLocalEulerAngles(Vector3 e) { localEuler_ = e; }
+  Quaternion localRotation() const { return Quaternion::Euler(localEuler_); }
+  void SetLocalRotation(const Quaternion& q) { localEuler_ = q.eulerAngles(); }
+  Vector3 localScale() const { return localScale_; }
+  void SetLocalScale(Vector3 s) { localScale_ = s; }
+
+  Vector3 position() const;
+  void SetPosition(Vector3 world);
+  Quaternion rotation() const;
+  void SetRotation(const Quaternion& world);
+  Vector3 eulerAngles() const { return rotation().eulerAngles(); }
+  void SetEulerAngles(Vector3 e) { SetRotation(Quaternion::Euler(e)); }
+  // The world scale, exact while rotations stay about z.
+  Vector3 lossyScale() const;
+  Matrix4x4 localToWorldMatrix() const;
+  Matrix4x4 worldToLocalMatrix() const { return localToWorldMatrix().InverseAffine(); }
+  Vector3 TransformPoint(Vector3 local) const { return localToWorldMatrix().MultiplyPoint(local); }
+  Vector3 InverseTransformPoint(Vector3 world) const { return worldToLocalMatrix().MultiplyPoint(world); }
+
+  // --- hierarchy ---
+  SceneObject* parent() const { return parent_; }
+  Scene* scene() const { return scene_; }
+  // Moves this object under `newParent` (null: a root of its scene) as its last child.
+  // With worldPositionStays the world position, rotation and scale are kept.
+  // Refuses (logged) to move an object under itself or its own descendant.
+  void SetParent(SceneObject* newParent, bool worldPositionStays = true);
+  int childCount() const { return static_cast<int>(children_.size()); }
+  SceneObject* GetChild(int index) const;
+  int GetSiblingIndex() const;
+  void SetSiblingIndex(int index);
+  void SetAsFirstSibling() { SetSiblingIndex(0); }
+  void SetAsLastSibling();
+  // A descendant by a path of child names ("Arm/Hand"), or null.
+  SceneObject* Find(std::string_view path) const;
+  bool IsChildOf(const SceneObject* ancestor) const;  // true for itself too
+  // "Root/Child/Grandchild".
+  std::string Path() const;
+
+  // --- components ---
+  template <typename T, typename... Args> T* AddComponent(Args&&... args) {
+    auto c = std::make_unique<T>(std::forward<Args>(args)...);
+    T* raw = c.get();
+    AttachComponent(std::move(c));
+    return raw;
+  }
+  // Takes ownership; wakes the component now when the object is active.
+  Component* AttachComponent(std::unique_ptr<Component> c);
+  // Attaches without waking (the loader wakes a whole scene at once).
+  Component* AttachComponentAsleep(std::unique_ptr<Component> c);
+
+  template <typename T> T* GetComponent() const {
+    for (auto& c : components_)
+      if (auto* t = dynamic_cast<T*>(c.get())) return t;
+    return nullptr;
+  }
+  template <typename T> std::vector<T*> GetComponents() const {
+    std::vector<T*> out;
+    for (auto& c : components_)
+      if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+    return out;
+  }
+  // This object first, then its descendants depth first.
+  template <typename T> T* GetComponentInChildren(bool includeInactive = false) const {
+    if (!includeInactive && !activeInHierarchy()) return nullptr;
+    if (auto* t = GetComponent<T>()) return t;
+    for (auto& ch : children_)
+      if (auto* t = ch->GetComponentInChildren<T>(includeInactive)) return t;
+    return nullptr;
+  }
+  template <typename T> std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
+    std::vector<T*> out;
+    CollectInChildren<T>(out, includeInactive);
+    return out;
+  }
+  // This object first, then its ancestors.
+  template <typename T> T* GetComponentInParent() const {
+    for (const SceneObject* o = this; o; o = o->parent_)
+      if (auto* t = o->GetComponent<T>()) return t;
+    return nullptr;
+  }
+  const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+  const std::vector<std::unique_ptr<SceneObject>>& children() const { return children_; }
+
+  // Marked by Destroy; gone at the end of the frame.
+  bool isDestroyed() const { return destroyed_; }
+
+ private:
+  friend class Scene;
+  friend class Runtime;
+  template <typename T> void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
+    if (!includeInactive && !activeInHierarchy()) return;
+    for (auto& c : components_)
+      if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+    for (auto& ch : children_) ch->CollectInChildren<T>(out, includeInactive);
+  }
+  std::unique_ptr<SceneObject> DetachFromParent();
+  void AdoptChild(std::unique_ptr<SceneObject> child, int index);
+  void SetSceneRecursive(Scene* s);
+  void OnHierarchyActiveChanged(bool nowActive);
+
+  Vector3 localPosition_{};
+  Vector3 localEuler_{};
+  Vector3 localScale_{1, 1, 1};
+  bool activeSelf_ = true;
+  bool destroyed_ = false;
+  SceneObject* parent_ = nullptr;
+  Scene* scene_ = nullptr;
+  std::vector<std::unique_ptr<SceneObject>> children_;
+  std::vector<std::unique_ptr<Component>> components_;
+};
+
+}  // namespace engine

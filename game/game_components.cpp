@@ -1,0 +1,1 @@
+// Registers the school components with the content loader.

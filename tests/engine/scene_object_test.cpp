@@ -1,0 +1,111 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/runtime.h"
+
+using namespace engine;
+
+namespace {
+
+void ExpectNear(Vector3 a, Vector3 b, float eps = 1e-4f) {
+  EXPECT_NEAR(a.x, b.x, eps);
+  EXPECT_NEAR(a.y, b.y, eps);
+  EXPECT_NEAR(a.z, b.z, eps);
+}
+
+struct HierarchyFixture : ::testing::Test {
+  Runtime runtime;
+  std::unique_ptr<Scene> owned = std::make_unique<Scene>("Test");
+  Scene* scene = owned.get();
+  void SetUp() override { runtime.ActivateScene(std::move(owned)); }
+};
+
+TEST_F(HierarchyFixture, ReparentKeepsWorldPlacementWithRotationAndScale) {
+  SceneObject* a = scene->CreateObject("A");
+  a->SetLocalPosition({2, 1, 0});
+  a->SetLocalEulerAngles({0, 0, 90});
+  a->SetLocalScale({2, 2, 1});
+  SceneObject* b = scene->CreateObject("B");
+  b->SetLocalPosition({-3, 4, 0});
+  b->SetLocalEulerAngles({0, 0, 30});
+  b->SetLocalScale({0.5f, 0.5f, 1});
+
+  b->SetParent(a, true);
+  ExpectNear(b->position(), {-3, 4, 0});
+  EXPECT_NEAR(b->eulerAngles().z, 30, 1e-3);
+  ExpectNear(b->lossyScale(), {0.5f, 0.5f, 1});
+  // In A's frame: rotated by -90 and halved.
+  ExpectNear(b->localPosition(), {1.5f, 2.5f, 0});
+  EXPECT_NEAR(b->localEulerAngles().z, 300, 1e-3);
+  ExpectNear(b->localScale(), {0.25f, 0.25f, 1});
+
+  b->SetParent(nullptr, false);  // keeps local values, so the world placement changes
+  ExpectNear(b->position(), {1.5f, 2.5f, 0});
+  EXPECT_EQ(b->parent(), nullptr);
+}
+
+TEST_F(HierarchyFixture, SiblingMoves) {
+  SceneObject* p = scene->CreateObject("P");
+  SceneObject* c0 = scene->CreateObject("c0", p);
+  SceneObject* c1 = scene->CreateObject("c1", p);
+  SceneObject* c2 = scene->CreateObject("c2", p);
+  auto order = [&] {
+    std::string s;
+    for (int i = 0; i < p->childCount(); ++i) s += p->GetChild(i)->name + " ";
+    return s;
+  };
+  c2->SetAsFirstSibling();
+  EXPECT_EQ(order(), "c2 c0 c1 ");
+  c2->SetAsLastSibling();
+  EXPECT_EQ(order(), "c0 c1 c2 ");
+  c0->SetSiblingIndex(1);
+  EXPECT_EQ(order(), "c1 c0 c2 ");
+  EXPECT_EQ(c0->GetSiblingIndex(), 1);
+  c1->SetSiblingIndex(99);  // clamped to the last place
+  EXPECT_EQ(order(), "c0 c2 c1 ");
+  // Re-parenting appends as the last child.
+  SceneObject* q = scene->CreateObject("Q", p);
+  c0->SetParent(q);
+  c0->SetParent(p);
+  EXPECT_EQ(order(), "c2 c1 Q c0 ");
+  // Never under itself.
+  p->SetParent(c0);
+  EXPECT_EQ(p->parent(), nullptr);
+}
+
+TEST_F(HierarchyFixture, FindByPathNameAndTag) {
+  SceneObject* root = scene->CreateObject("Root");
+  SceneObject* mid = scene->CreateObject("Mid", root);
+  SceneObject* leaf = scene->CreateObject("Leaf", mid);
+  leaf->tag = "TAG_LAYER";
+  EXPECT_EQ(root->Find("Mid/Leaf"), leaf);
+  EXPECT_EQ(scene->FindByPath("Root/Mid/Leaf"), leaf);
+  EXPECT_EQ(scene->FindByName("Leaf"), leaf);
+  EXPECT_EQ(runtime.FindWithTag("TAG_LAYER"), leaf);
+  EXPECT_EQ(leaf->Path(), "Root/Mid/Leaf");
+  mid->SetActive(false);
+  EXPECT_EQ(scene->FindByName("Leaf"), nullptr);
+  EXPECT_EQ(scene->FindByName("Leaf", true), leaf);
+  EXPECT_FALSE(leaf->activeInHierarchy());
+  EXPECT_TRUE(leaf->activeSelf());
+}
+
+TEST(Layers, NamesAndNumbers) {
+  EXPECT_EQ(NameToLayer("Default"), 0);
+  EXPECT_EQ(NameToLayer("Ignore Raycast"), 2);
+  EXPECT_EQ(NameToLayer("8"), 8);
+  EXPECT_EQ(NameToLayer("32"), -1);
+  EXPECT_EQ(NameToLayer("Water"), -1);
+  EXPECT_EQ(LayerToName(2), "Ignore Raycast");
+}
+
+TEST(Quaternions, EulerRoundTrip) {
+  for (Vector3 e : {Vector3{0, 0, 0}, Vector3{0, 0, 45}, Vector3{10, 20, 30}, Vector3{0, 0, 270}, Vector3{30, 200, 10}}) {
+    Vector3 back = Quaternion::Euler(e).eulerAngles();
+    Quaternion a = Quaternion::Euler(e), b = Quaternion::Euler(back);
+    Vector3 v{1, 2, 3};
+    ExpectNear(a * v, b * v);
+  }
+  EXPECT_NEAR(Quaternion::Euler({0, 0, -90}).eulerAngles().z, 270, 1e-3);
+}
+
+}  // namespace

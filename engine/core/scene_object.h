@@ -132,6 +132,8 @@ class SceneObject {
 
   // Marked by Destroy; gone at the end of the frame.
   bool isDestroyed() const { return destroyed_; }
+  // Expires when the object is gone; tweens and callbacks aimed at it hold this.
+  std::weak_ptr<const void> lifeToken() const { return life_; }
 
  private:
   friend class Scene;
@@ -152,6 +154,7 @@ class SceneObject {
   Vector3 localScale_{1, 1, 1};
   bool activeSelf_ = true;
   bool destroyed_ = false;
+  std::shared_ptr<const void> life_ = std::make_shared<int>(0);
   SceneObject* parent_ = nullptr;
   Scene* scene_ = nullptr;
   std::vector<std::unique_ptr<SceneObject>> children_;

@@ -1,1 +1,167 @@
-// The app: command line, scenes, the main loop.
+#include "app/app.h"
+
+#include <csignal>
+#include <fstream>
+#include <sstream>
+
+#include "app/state_dump.h"
+#include "engine/core/log.h"
+#include "engine/core/random.h"
+#include "engine/core/runtime.h"
+#include "engine/storage/data_dir.h"
+#include "engine/storage/pref_store.h"
+
+namespace app {
+
+namespace {
+
+constexpr float kHeadlessFrame = 1.0f / 60.0f;
+const std::vector<std::string> kBuildList = {"Splash", "HomePage", "Main"};
+
+volatile std::sig_atomic_t gStopSignal = 0;
+extern "C" void OnStopSignal(int sig) { gStopSignal = sig; }
+
+bool ReadFile(const std::string& path, std::string& out) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  std::ostringstream s;
+  s << in.rdbuf();
+  out = s.str();
+  return true;
+}
+
+}  // namespace
+
+std::string AssetsDir() {
+  if (const char* env = std::getenv("SCHOOL_ASSETS"); env && *env) return env;
+  return SCHOOL_SOURCE_ASSETS;
+}
+
+struct App::Parts {
+  std::unique_ptr<engine::PrefStore> prefs;
+  std::unique_ptr<engine::Runtime> runtime;
+  IdentityFn identity;
+};
+
+App::App(Options options) : options_(std::move(options)), parts_(std::make_unique<Parts>()) {}
+
+App::~App() { Shutdown(); }
+
+bool App::Init() {
+  std::string dataDir = options_.dataDir.empty() ? engine::DefaultDataDir() : options_.dataDir;
+  if (!engine::EnsureDataDir(dataDir)) {
+    engine::Log::Error("cannot use the data folder ", dataDir, "; the world is kept in memory only");
+  } else {
+    engine::Log::SetFile(dataDir + "/school.log");
+  }
+  parts_->prefs = std::make_unique<engine::PrefStore>(dataDir + "/prefs.sqlite3");
+  engine::PlayerPrefs::Bind(parts_->prefs.get());
+
+  parts_->runtime = std::make_unique<engine::Runtime>();
+  engine::Runtime& rt = *parts_->runtime;
+  rt.clock().targetFrameRate = 60;
+  engine::Random::InitState(options_.seed ? *options_.seed
+                                          : (options_.headless ? 1ull : static_cast<unsigned long long>(time(nullptr))));
+  rt.SetBuildList(kBuildList);
+
+  std::string first = options_.scene.empty() ? kBuildList[0] : options_.scene;
+  if (!rt.LoadSceneNow(first)) {
+    engine::Log::Error("cannot start: the scene \"", first, "\" did not load");
+    return false;
+  }
+  return true;
+}
+
+void App::Frame() { parts_->runtime->Frame(kHeadlessFrame); }
+
+bool App::Advance(long frames) {
+  for (long i = 0; i < frames; ++i) {
+    if (gStopSignal || parts_->runtime->quitRequested()) return false;
+    Frame();
+  }
+  return true;
+}
+
+int App::RunScript(const Script& script) {
+  engine::Runtime& rt = *parts_->runtime;
+  for (const ScriptCommand& c : script.commands) {
+    if (c.line <= options_.scriptResumeLine) continue;
+    auto fail = [&](const std::string& why) {
+      engine::Log::Error(options_.script, ": line ", c.line, ": ", why);
+      return 2;
+    };
+    switch (c.op) {
+      case ScriptOp::Frames:
+        if (!Advance(c.count)) return 0;
+        break;
+      case ScriptOp::Wait: {
+        double until = rt.clock().time + c.seconds;
+        // With the game time stopped a wait would never end: it gives up after ten minutes of frames.
+        for (long guard = 0; rt.clock().time + 1e-9 < until; ++guard) {
+          if (guard > 36000) return fail("wait: game time does not advance (time scale 0?)");
+          if (!Advance(1)) return 0;
+        }
+        break;
+      }
+      case ScriptOp::Reload:
+        if (!rt.activeScene() || !rt.LoadSceneNow(rt.activeScene()->name())) return fail("reload failed");
+        break;
+      case ScriptOp::Restart:
+        restartRequested_ = true;
+        resumeLine_ = c.line;
+        restartScene_ = rt.activeScene() ? rt.activeScene()->name() : "";
+        return 0;
+      case ScriptOp::Dump:
+        if (!WriteStateDump(c.file, rt, parts_->prefs.get(), parts_->identity)) return fail("dump failed");
+        break;
+      default:
+        return fail(std::string("\"") + ScriptOpName(c.op) + "\" is not available yet");
+    }
+  }
+  return 0;
+}
+
+int App::Run() {
+  std::signal(SIGINT, OnStopSignal);
+  std::signal(SIGTERM, OnStopSignal);
+
+  Script script;
+  if (!options_.script.empty()) {
+    std::string text;
+    if (!ReadFile(options_.script, text)) {
+      engine::Log::Error("cannot read the script ", options_.script);
+      return 2;
+    }
+    script = ParseScript(text);
+    if (!script.error.empty()) {
+      engine::Log::Error(options_.script, ": ", script.error);
+      return 2;
+    }
+  }
+  if (!Init()) return 1;
+
+  int code = 0;
+  if (!options_.script.empty()) code = RunScript(script);
+  if (code == 0 && !restartRequested_) {
+    if (options_.frames) {
+      Advance(*options_.frames);
+    } else if (options_.script.empty()) {
+      while (!gStopSignal && !parts_->runtime->quitRequested()) Frame();
+    }
+  }
+  if (!options_.dumpState.empty() && !restartRequested_)
+    if (!WriteStateDump(options_.dumpState, *parts_->runtime, parts_->prefs.get(), parts_->identity) && code == 0)
+      code = 1;
+  return code;
+}
+
+void App::Shutdown() {
+  // The scene goes first (its components may still save), then the store is flushed.
+  parts_->runtime.reset();
+  if (parts_->prefs) parts_->prefs->Flush();
+  engine::PlayerPrefs::Bind(nullptr);
+  parts_->prefs.reset();
+  engine::Log::SetFile("");
+}
+
+}  // namespace app

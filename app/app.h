@@ -1,0 +1,48 @@
+#pragma once
+// The game application: data folder, store, runtime, scenes and the main loop,
+// windowed or headless with a script.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/command_line.h"
+#include "app/script.h"
+
+namespace app {
+
+class App {
+ public:
+  explicit App(Options options);
+  ~App();
+  App(const App&) = delete;
+  App& operator=(const App&) = delete;
+
+  // Runs until quit; the process exit code.
+  int Run();
+
+  // Set by a script's "restart": the caller starts the game again in a fresh
+  // process with these, after this App is gone.
+  bool restartRequested() const { return restartRequested_; }
+  int resumeLine() const { return resumeLine_; }
+  const std::string& restartScene() const { return restartScene_; }
+
+ private:
+  struct Parts;
+  bool Init();
+  void Frame();
+  int RunScript(const Script& script);
+  bool Advance(long frames);
+  void Shutdown();
+
+  Options options_;
+  std::unique_ptr<Parts> parts_;
+  bool restartRequested_ = false;
+  int resumeLine_ = 0;
+  std::string restartScene_;
+};
+
+// The folder of the game's content: $SCHOOL_ASSETS, else the source tree's.
+std::string AssetsDir();
+
+}  // namespace app

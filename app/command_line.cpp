@@ -1,0 +1,98 @@
+#include "app/command_line.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace app {
+namespace {
+
+template <typename T> bool ParseNumber(const std::string& s, T& out) {
+  if (s.empty()) return false;
+  const char* end = s.data() + s.size();
+  auto [ptr, ec] = std::from_chars(s.data(), end, out);
+  return ec == std::errc() && ptr == end;
+}
+
+}  // namespace
+
+std::string UsageText() {
+  return R"(usage: school [options]
+  --headless            no window, no sound device; fixed 1/60 s frames
+  --fullscreen          fill the screen
+  --windowed            run in a window
+  --mute                no sound
+  --data-dir DIR        folder of the saved world (default: the XDG data folder)
+  --scene NAME          start in this scene ("Main", "HomePage") instead of the splash
+  --seed N              seed of the random numbers (headless default 1)
+  --width W --height H  size of the screen the game sees (headless default 1920 x 1080)
+  --dpi D               dots per inch of that screen (headless default 160)
+  --script FILE         play a script of touches and checks, then quit
+  --frames N            run N frames, then quit (after the script, if any)
+  --dump-state FILE     write the state dump at the end
+  --help, --version
+)";
+}
+
+ParseResult ParseCommandLine(const std::vector<std::string>& args) {
+  ParseResult r;
+  Options& o = r.options;
+  auto fail = [&](std::string msg) {
+    r.error = std::move(msg);
+    return r;
+  };
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    auto value = [&](std::string& out) {
+      if (i + 1 >= args.size()) return false;
+      out = args[++i];
+      return true;
+    };
+    std::string v;
+    if (a == "--headless") {
+      o.headless = true;
+    } else if (a == "--fullscreen") {
+      o.fullscreen = true;
+    } else if (a == "--windowed") {
+      o.fullscreen = false;
+    } else if (a == "--mute") {
+      o.mute = true;
+    } else if (a == "--help" || a == "-h") {
+      o.showHelp = true;
+    } else if (a == "--version") {
+      o.showVersion = true;
+    } else if (a == "--data-dir" || a == "--scene" || a == "--script" || a == "--dump-state") {
+      if (!value(v) || v.empty()) return fail(a + " needs a value");
+      if (a == "--data-dir") o.dataDir = v;
+      if (a == "--scene") o.scene = v;
+      if (a == "--script") o.script = v;
+      if (a == "--dump-state") o.dumpState = v;
+    } else if (a == "--seed") {
+      unsigned long long seed;
+      if (!value(v) || !ParseNumber(v, seed)) return fail("--seed needs a whole number, got \"" + v + "\"");
+      o.seed = seed;
+    } else if (a == "--width" || a == "--height") {
+      int n;
+      if (!value(v) || !ParseNumber(v, n) || n < 16 || n > 16384)
+        return fail(a + " needs a size in pixels from 16 to 16384, got \"" + v + "\"");
+      (a == "--width" ? o.width : o.height) = n;
+    } else if (a == "--dpi") {
+      float d;
+      if (!value(v) || !ParseNumber(v, d) || !std::isfinite(d) || d < 0 || d > 10000)
+        return fail("--dpi needs a number from 0 to 10000, got \"" + v + "\"");
+      o.dpi = d;
+    } else if (a == "--frames") {
+      long n;
+      if (!value(v) || !ParseNumber(v, n) || n < 0) return fail("--frames needs a count of 0 or more, got \"" + v + "\"");
+      o.frames = n;
+    } else if (a == "--script-resume-line") {
+      int n;
+      if (!value(v) || !ParseNumber(v, n) || n < 0) return fail("--script-resume-line needs a line number");
+      o.scriptResumeLine = n;
+    } else {
+      return fail("unknown option \"" + a + "\"");
+    }
+  }
+  return r;
+}
+
+}  // namespace app

@@ -1,0 +1,36 @@
+#pragma once
+// The command line of the game (documented in the README).
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace app {
+
+struct Options {
+  bool headless = false;
+  std::optional<bool> fullscreen;  // unset: the default for the device
+  bool mute = false;
+  std::string dataDir;             // empty: the XDG data folder
+  std::string scene;               // empty: the splash scene
+  std::optional<unsigned long long> seed;
+  int width = 0, height = 0;       // 0: the default (headless 1920 x 1080)
+  float dpi = 0;                   // 0: the default (headless 160)
+  std::string script;
+  std::optional<long> frames;
+  std::string dumpState;
+  // Internal: a restart re-enters the script after this line.
+  int scriptResumeLine = 0;
+  bool showHelp = false;
+  bool showVersion = false;
+};
+
+struct ParseResult {
+  Options options;
+  std::string error;  // empty on success
+};
+
+ParseResult ParseCommandLine(const std::vector<std::string>& args);
+std::string UsageText();
+
+}  // namespace app

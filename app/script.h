@@ -1,0 +1,47 @@
+#pragma once
+// Headless play scripts: one command a line, '#' starts a comment.
+//
+//   frames N | wait S | down F TARGET | move F TARGET [frames N] | hold F N
+//   up F | cancel F | tap TARGET | camera TARGET_OR_X | restart | reload
+//   dump FILE | screenshot FILE
+//
+// TARGET is "X,Y" in screen pixels (origin top left), "@NAME" (the first active
+// object of that name) or "@A/B/C" (a path of names from a scene root),
+// optionally followed by "+DX,DY" in world units.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace app {
+
+struct ScriptTarget {
+  bool isObject = false;
+  std::string object;    // name or path, without '@'
+  float x = 0, y = 0;    // screen pixels when !isObject
+  float dx = 0, dy = 0;  // world offset
+  std::string text;      // as written, for messages
+};
+
+enum class ScriptOp { Frames, Wait, Down, Move, Hold, Up, Cancel, Tap, Camera, Restart, Reload, Dump, Screenshot };
+
+struct ScriptCommand {
+  int line = 0;
+  ScriptOp op = ScriptOp::Frames;
+  int finger = 0;
+  long count = 0;        // frames, hold frames, move frames
+  double seconds = 0;    // wait
+  ScriptTarget target;
+  std::optional<float> cameraX;  // camera with a number
+  std::string file;
+};
+
+struct Script {
+  std::vector<ScriptCommand> commands;
+  std::string error;  // "line N: ..." when the text could not be read
+};
+
+Script ParseScript(const std::string& text);
+const char* ScriptOpName(ScriptOp op);
+
+}  // namespace app

@@ -1,0 +1,87 @@
+#include "app/state_dump.h"
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "engine/core/log.h"
+#include "engine/core/runtime.h"
+#include "engine/storage/pref_store.h"
+
+namespace app {
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+Json Vec(engine::Vector3 v) { return Json::array({v.x, v.y, v.z}); }
+
+void AddObject(Json& out, const engine::SceneObject& o, const IdentityFn& identity) {
+  Json j;
+  j["path"] = o.Path();
+  j["name"] = o.name;
+  j["tag"] = o.tag;
+  j["layer"] = o.layer;
+  j["active"] = o.activeSelf();
+  j["activeInHierarchy"] = o.activeInHierarchy();
+  j["parent"] = o.parent() ? Json(o.parent()->Path()) : Json(nullptr);
+  j["siblingIndex"] = o.GetSiblingIndex();
+  j["localPosition"] = Vec(o.localPosition());
+  j["localEulerAngles"] = Vec(o.localEulerAngles());
+  j["localScale"] = Vec(o.localScale());
+  j["worldPosition"] = Vec(o.position());
+  std::optional<std::string> id = identity ? identity(o) : std::nullopt;
+  j["id"] = id ? Json(*id) : Json(nullptr);
+  Json comps = Json::array();
+  for (auto& c : o.components()) comps.push_back(std::string(c->TypeName()));
+  j["components"] = std::move(comps);
+  out.push_back(std::move(j));
+  for (auto& child : o.children())
+    if (!child->isDestroyed()) AddObject(out, *child, identity);
+}
+
+const engine::SceneObject* MainCameraObject(engine::Runtime& rt) {
+  if (engine::SceneObject* o = rt.FindWithTag("MainCamera")) return o;
+  return rt.Find("Main Camera");
+}
+
+}  // namespace
+
+std::string StateDump(engine::Runtime& runtime, const engine::PrefStore* prefs, const IdentityFn& identity) {
+  Json d;
+  engine::Scene* scene = runtime.activeScene();
+  d["scene"] = scene ? Json(scene->name()) : Json(nullptr);
+  d["frame"] = runtime.clock().frameCount;
+  d["time"] = runtime.clock().time;
+  engine::Vector3 cam = MainCameraObject(runtime) ? MainCameraObject(runtime)->position() : engine::Vector3{};
+  d["camera"] = {{"x", cam.x}, {"y", cam.y}};
+  Json p = Json::object();
+  if (prefs) {
+    for (auto& [key, value] : prefs->Snapshot()) {
+      if (auto* i = std::get_if<int32_t>(&value)) p[key] = {{"int", *i}};
+      if (auto* f = std::get_if<float>(&value)) p[key] = {{"float", *f}};
+      if (auto* s = std::get_if<std::string>(&value)) p[key] = {{"string", *s}};
+    }
+  }
+  d["prefs"] = std::move(p);
+  Json objects = Json::array();
+  if (scene)
+    for (auto& r : scene->roots())
+      if (!r->isDestroyed()) AddObject(objects, *r, identity);
+  for (auto& r : runtime.persistentScene().roots())
+    if (!r->isDestroyed()) AddObject(objects, *r, identity);
+  d["objects"] = std::move(objects);
+  // Saved text is the child's data: never let a stray byte stop the dump.
+  return d.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
+}
+
+bool WriteStateDump(const std::string& path, engine::Runtime& runtime, const engine::PrefStore* prefs,
+                    const IdentityFn& identity) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  if (!out) {
+    engine::Log::Error("cannot write the state dump to ", path);
+    return false;
+  }
+  out << StateDump(runtime, prefs, identity);
+  return static_cast<bool>(out);
+}
+
+}  // namespace app

@@ -192,7 +192,7 @@ class ContentBuild {
                   "objects nest deeper than " + std::to_string(ContentLoader::kMaxObjectDepth) + " levels");
     const json* prefab = Member(node, "prefab");
     for (auto& [key, value] : node.items())
-      if (!IsNodeField(key) && !(prefab && key == "overrides"))
+      if (!IsNodeField(key) && !(prefab && (key == "prefab" || key == "overrides")))
         return Fail(NodeLabel(node, parent, index), "unknown field " + Quoted(key));
 
     SceneObject* obj = nullptr;

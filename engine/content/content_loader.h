@@ -31,7 +31,7 @@
 //
 // References (a SceneObject* field, or a pointer to a component type, or lists of
 // them) are paths of object names, or null. A path means the same everywhere in
-// one file:
+// one file, overrides of a prefab instance included:
 //   in a scene file:  "/Root/Child", from the scene's root list;
 //   in a prefab file: "Child/Grandchild" from the prefab's root, "." the root itself.
 // A reference to a component is the path of its object: the field's type picks
@@ -49,6 +49,7 @@
 #include <memory>
 #include <string>
 #include <typeindex>
+#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
@@ -81,7 +82,9 @@ class ContentLoader {
   const SceneObject* Prefab(const std::string& name);
   const SceneObject* Prefab(const std::string& name, std::string& error);
   // A woken copy of the prefab under `parent` (a root of the active scene when null),
-  // made by the current runtime's Instantiate. Null after logging when it cannot be.
+  // made by the current runtime's Instantiate, which must have this loader installed
+  // (or the registry's Remapper) for the copy's references to point into the copy.
+  // Null after logging when it cannot be made.
   SceneObject* InstantiatePrefab(const std::string& name, SceneObject* parent = nullptr);
   // Forgets every template (after the files changed). Copies already made stay.
   void ClearPrefabCache();

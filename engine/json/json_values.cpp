@@ -20,12 +20,18 @@ bool Expected(std::string_view what, const nlohmann::json& v, std::string& error
 // Reads 2 to 3 numbers (or exactly `min` to `max`) of an array.
 bool ReadNumbers(const nlohmann::json& v, size_t min, size_t max, float* out, size_t& count, std::string_view what,
                  std::string& error) {
-  if (!v.is_array() || v.size() < min || v.size() > max) return Expected(what, v, error);
+  if (!v.is_array()) return Expected(what, v, error);
+  if (v.size() < min || v.size() > max) {
+    error = "expected " + std::string(what) + ", got " + std::to_string(v.size()) + (v.size() == 1 ? " value" : " values");
+    return false;
+  }
   count = v.size();
   for (size_t i = 0; i < count; ++i) {
-    if (!v[i].is_number()) return Expected(what, v[i], error);
-    double d = v[i].get<double>();
-    if (!std::isfinite(static_cast<float>(d))) return Expected(what, v[i], error);
+    double d = v[i].is_number() ? v[i].get<double>() : 0;
+    if (!v[i].is_number() || !std::isfinite(static_cast<float>(d))) {
+      error = "expected numbers in " + std::string(what) + ", got " + DescribeJson(v[i]);
+      return false;
+    }
     out[i] = static_cast<float>(d);
   }
   return true;

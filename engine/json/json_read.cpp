@@ -1,9 +1,11 @@
 #include "engine/json/json_read.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -13,20 +15,46 @@ bool ParseJson(std::string_view text, nlohmann::json& out, std::string& error, c
   using nlohmann::json;
   out = nullptr;
   bool tooDeep = false;
+  std::string duplicate;
+  // The keys of each open object: a repeated key would silently replace the first.
+  std::vector<std::vector<std::string>> keys;
   // `depth` counts the containers already open, so the one starting now is depth + 1.
   // Refusing it keeps the deep part out of the document; the parser itself does not recurse.
-  json::parser_callback_t limit = [&](int depth, json::parse_event_t event, json&) {
-    if ((event == json::parse_event_t::object_start || event == json::parse_event_t::array_start) &&
-        depth >= options.maxDepth) {
-      tooDeep = true;
+  json::parser_callback_t watch = [&](int depth, json::parse_event_t event, json& parsed) {
+    if (tooDeep) return false;  // refused objects report no end: stop keeping count
+    switch (event) {
+      case json::parse_event_t::object_start:
+      case json::parse_event_t::array_start:
+        if (depth >= options.maxDepth) {
+          tooDeep = true;
+          return false;
+        }
+        if (event == json::parse_event_t::object_start && options.rejectDuplicateKeys) keys.emplace_back();
+        return true;
+      case json::parse_event_t::key:
+        if (options.rejectDuplicateKeys && !keys.empty() && parsed.is_string()) {
+          const auto& k = parsed.get_ref<const std::string&>();
+          auto& seen = keys.back();
+          if (duplicate.empty() && std::find(seen.begin(), seen.end(), k) != seen.end()) duplicate = k;
+          seen.push_back(k);
+        }
+        return true;
+      case json::parse_event_t::object_end:
+        if (options.rejectDuplicateKeys && !keys.empty()) keys.pop_back();
+        return true;
+      default:
+        return true;
+    }
+  };
+  auto deep = [&] { return "arrays and objects nested deeper than " + std::to_string(options.maxDepth) + " levels"; };
+  try {
+    json parsed = json::parse(text.begin(), text.end(), watch, /*allow_exceptions=*/true, options.allowComments);
+    if (tooDeep) {
+      error = deep();
       return false;
     }
-    return true;
-  };
-  try {
-    json parsed = json::parse(text.begin(), text.end(), limit, /*allow_exceptions=*/true, options.allowComments);
-    if (tooDeep) {
-      error = "arrays and objects nested deeper than " + std::to_string(options.maxDepth) + " levels";
+    if (!duplicate.empty()) {
+      error = "the key \"" + duplicate + "\" appears twice in one object";
       return false;
     }
     out = std::move(parsed);
@@ -36,7 +64,7 @@ bool ParseJson(std::string_view text, nlohmann::json& out, std::string& error, c
     std::string what = e.what();
     size_t bracket = what.find("] ");
     error = (what.rfind("[json.exception.", 0) == 0 && bracket != std::string::npos) ? what.substr(bracket + 2) : what;
-    if (tooDeep) error = "arrays and objects nested deeper than " + std::to_string(options.maxDepth) + " levels";
+    if (tooDeep) error = deep();
     return false;
   } catch (const std::exception& e) {
     error = std::string("cannot parse: ") + e.what();

@@ -16,10 +16,12 @@ namespace engine {
 struct JsonReadOptions {
   bool allowComments = true;  // "//" and "/* */" comments, as in scene files
   int maxDepth = 256;         // arrays and objects nested deeper fail the parse
+  bool rejectDuplicateKeys = true;  // a key twice in one object fails the parse
 };
 
 // Parses `text` into `out`. False (and `out` null) with `error` set, for example
-// "parse error at line 3, column 7: syntax error while parsing value - ...".
+// "parse error at line 3, column 7: syntax error while parsing value - ..." or
+// "the key "components" appears twice in one object".
 bool ParseJson(std::string_view text, nlohmann::json& out, std::string& error, const JsonReadOptions& options = {});
 
 // Reads a whole file into `out`. False with the reason in `error` ("no such file").

@@ -155,6 +155,8 @@ std::vector<BrokenCase> BrokenCases() {
   return {
       {"bad JSON", {{"scenes/S", "{\"objects\": [\n  {\"name\": \"A\",}\n]}"}}, file + "parse error at line 2, column 16: ..."},
       {"JSON nested too deep", {{"scenes/S", deepJson}}, file + "arrays and objects nested deeper than 256 levels"},
+      {"repeated key", {{"scenes/S", scene(R"({"name": "A", "components": [], "components": []})")}},
+       file + "the key \"components\" appears twice in one object"},
       {"missing file", {}, "assets/scenes/Nope.json: no such file", "Nope"},
       {"bad scene name", {}, "not a scene name: \"../S\"", "../S"},
       {"not a scene", {{"scenes/S", "[]"}}, file + "expected an object {\"objects\": [...]}, got an array"},

@@ -27,6 +27,11 @@ TEST(JsonRead, DepthLimitAndComments) {
   EXPECT_TRUE(v.is_null());
   EXPECT_FALSE(ParseJson(R"({"a": [{"b": {}}]})", v, error, three));
 
+  // One key in two objects is fine; twice in one object is not.
+  EXPECT_TRUE(ParseJson(R"({"a": {"a": 1}, "b": [{"a": 2}, {"a": 3}]})", v, error)) << error;
+  EXPECT_FALSE(ParseJson(R"({"a": {"b": 1, "c": [], "b": 2}})", v, error));
+  EXPECT_EQ(error, "the key \"b\" appears twice in one object");
+
   EXPECT_TRUE(ParseJson("// note\n{\"a\": /* inline */ 1}", v, error)) << error;
   EXPECT_EQ(v["a"], 1);
   EXPECT_FALSE(ParseJson("// note\n{}", v, error, {.allowComments = false, .maxDepth = 8}));

@@ -5,6 +5,9 @@
 #include <sstream>
 
 #include "app/state_dump.h"
+#include "engine/content/component_registry.h"
+#include "engine/content/content_loader.h"
+#include "game/game_components.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/runtime.h"
@@ -39,6 +42,8 @@ std::string AssetsDir() {
 
 struct App::Parts {
   std::unique_ptr<engine::PrefStore> prefs;
+  engine::ComponentRegistry registry;
+  std::unique_ptr<engine::ContentLoader> content;
   std::unique_ptr<engine::Runtime> runtime;
   IdentityFn identity;
 };
@@ -63,6 +68,9 @@ bool App::Init() {
   engine::Random::InitState(options_.seed ? *options_.seed
                                           : (options_.headless ? 1ull : static_cast<unsigned long long>(time(nullptr))));
   rt.SetBuildList(kBuildList);
+  RegisterAllComponents(parts_->registry);
+  parts_->content = std::make_unique<engine::ContentLoader>(AssetsDir(), parts_->registry);
+  parts_->content->Install(rt);
 
   std::string first = options_.scene.empty() ? kBuildList[0] : options_.scene;
   if (!rt.LoadSceneNow(first)) {
@@ -158,6 +166,7 @@ int App::Run() {
 void App::Shutdown() {
   // The scene goes first (its components may still save), then the store is flushed.
   parts_->runtime.reset();
+  parts_->content.reset();
   if (parts_->prefs) parts_->prefs->Flush();
   engine::PlayerPrefs::Bind(nullptr);
   parts_->prefs.reset();

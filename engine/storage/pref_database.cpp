@@ -153,6 +153,37 @@ std::optional<Stored> ReadValue(sqlite3_stmt* s, int column, std::string_view ki
   return Stored(std::make_shared<const std::string>(ColumnText(s, column)));
 }
 
+// Reads the rows of `sql` (key, kind, value) into `rows`, logging the ones
+// that hold no valid value. Returns SQLITE_OK or the error that stopped it.
+// `laterWins`: a key met again replaces the value read before.
+int ReadRows(sqlite3* db, const char* sql, StoredMap& rows, bool laterWins) {
+  sqlite3_stmt* select = nullptr;
+  int rc = sqlite3_prepare_v2(db, sql, -1, &select, nullptr);
+  if (rc != SQLITE_OK) {
+    sqlite3_finalize(select);
+    return rc;
+  }
+  while ((rc = sqlite3_step(select)) == SQLITE_ROW) {
+    if (sqlite3_column_type(select, 0) == SQLITE_NULL) {
+      Log::Warning("prefs: ignoring a row without a key");
+      continue;
+    }
+    std::string key(ColumnText(select, 0));
+    std::string kind(ColumnText(select, 1));
+    std::string why;
+    if (std::optional<Stored> value = ReadValue(select, 2, kind, why)) {
+      if (laterWins)
+        rows.insert_or_assign(std::move(key), std::move(*value));
+      else
+        rows.try_emplace(std::move(key), std::move(*value));
+    } else {
+      Log::Warning("prefs: ignoring key '", key, "' (kind '", kind, "'): ", why);
+    }
+  }
+  sqlite3_finalize(select);
+  return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
 // ---- files ------------------------------------------------------------------
 
 bool Exists(const std::string& path) {
@@ -264,15 +295,16 @@ PrefDatabase::OpenResult PrefDatabase::TryOpen(const std::string& file, StoredMa
   // Another process (the sqlite3 tool) may hold a lock for a moment.
   sqlite3_busy_timeout(raw, 2000);
 
-  // Classifies a failure: damage means the file goes aside, anything else
-  // (no space, no permission, locked) means working from memory.
+  auto broken = [&](const std::string& why) {
+    Log::Error("prefs: ", file, " is not a readable preference store (", why, ")");
+    // Leave the file and its WAL exactly as found for whoever repairs it.
+    sqlite3_db_config(raw, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    return OpenResult::Broken;
+  };
+  // Damage means the file goes aside; anything else (no space, no
+  // permission, locked) means working from memory.
   auto fail = [&](int code, const char* step) {
-    if (IsDamage(code)) {
-      Log::Error("prefs: ", file, " is not a readable preference store (", step, ": ", sqlite3_errmsg(raw), ")");
-      // Leave the file and its WAL exactly as found for whoever repairs it.
-      sqlite3_db_config(raw, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-      return OpenResult::Broken;
-    }
+    if (IsDamage(code)) return broken(std::string(step) + ": " + sqlite3_errmsg(raw));
     Log::Warning("prefs: cannot use ", file, " (", step, ": ", sqlite3_errmsg(raw), ")");
     return OpenResult::Unusable;
   };
@@ -284,42 +316,22 @@ PrefDatabase::OpenResult PrefDatabase::TryOpen(const std::string& file, StoredMa
   bool readOnly = sqlite3_db_readonly(raw, "main") == 1;
   if (!readOnly && (rc = RunPragma(raw, kCreateTable)) != SQLITE_OK) return fail(rc, "create table");
 
-  sqlite3_stmt* select = nullptr;
-  rc = sqlite3_prepare_v2(raw, "SELECT key, kind, value FROM prefs", -1, &select, nullptr);
-  if (rc != SQLITE_OK) {
-    sqlite3_finalize(select);
-    // A prefs table without our columns is someone else's: keep it, aside.
-    if ((rc & 0xff) == SQLITE_ERROR && !readOnly) {
-      Log::Error("prefs: ", file, " has a prefs table of another shape (", sqlite3_errmsg(raw), ")");
-      sqlite3_db_config(raw, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-      return OpenResult::Broken;
-    }
-    return fail(rc, "read");
+  rc = ReadRows(raw, "SELECT key, kind, value FROM prefs", rows, true);
+  // A prefs table without our columns is someone else's: keep it, aside.
+  if (rc == SQLITE_ERROR && !readOnly) return broken(std::string("a prefs table of another shape: ") + sqlite3_errmsg(raw));
+  if (IsDamage(rc)) {
+    // Reading stopped at a damaged page; the rows beyond it may still be
+    // reached from the other end (as the sqlite3 tool's .dump does).
+    const std::string why = std::string("read: ") + sqlite3_errmsg(raw);
+    ReadRows(raw, "SELECT key, kind, value FROM prefs ORDER BY rowid DESC", rows, false);
+    return broken(why);
   }
-  while ((rc = sqlite3_step(select)) == SQLITE_ROW) {
-    if (sqlite3_column_type(select, 0) == SQLITE_NULL) {
-      Log::Warning("prefs: ignoring a row without a key");
-      continue;
-    }
-    std::string key(ColumnText(select, 0));
-    std::string kind(ColumnText(select, 1));
-    std::string why;
-    if (std::optional<Stored> value = ReadValue(select, 2, kind, why))
-      rows.insert_or_assign(std::move(key), std::move(*value));
-    else
-      Log::Warning("prefs: ignoring key '", key, "' (kind '", kind, "'): ", why);
-  }
-  sqlite3_finalize(select);
-  if (rc != SQLITE_DONE) return fail(rc, "read");
+  if (rc != SQLITE_OK) return fail(rc, "read");
 
   // Damage in pages the rows did not touch (indexes, free pages) shows only here.
   std::string check;
   if ((rc = RunPragma(raw, "PRAGMA quick_check", &check)) != SQLITE_OK) return fail(rc, "check");
-  if (check != "ok") {
-    Log::Error("prefs: ", file, " is damaged: ", check);
-    sqlite3_db_config(raw, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-    return OpenResult::Broken;
-  }
+  if (check != "ok") return broken("check: " + check);
   if (readOnly) {
     Log::Warning("prefs: ", file, " is read-only");
     return OpenResult::Unusable;

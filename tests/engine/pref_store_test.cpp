@@ -232,7 +232,7 @@ TEST_F(PrefStoreTest, AnUnreadableFileIsMovedAsideAndAFreshStoreWorks) {
     const char* name;
     void (*make)(const std::string& file);
     bool bytesKept;  // the aside file is byte for byte the one found
-    bool salvages;   // some rows stay readable and go into the fresh store
+    bool salvages;   // the readable rows, both sides of the damage, go into the fresh store
   };
   const std::vector<Case> cases = {
       {"not a database",
@@ -296,7 +296,7 @@ TEST_F(PrefStoreTest, AnUnreadableFileIsMovedAsideAndAFreshStoreWorks) {
     }
 
     const auto kept = store->Snapshot();
-    EXPECT_EQ(!kept.empty(), c.salvages);
+    EXPECT_EQ(kept.count("k1") && kept.count("k300"), c.salvages);
     EXPECT_EQ(log.find("readable values in the fresh store") != std::string::npos, c.salvages) << log;
     for (const auto& [key, value] : kept) EXPECT_EQ(value, PrefStore::Value(std::string(900, 'v'))) << key;
 

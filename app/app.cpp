@@ -59,7 +59,7 @@ bool App::Init() {
   } else {
     engine::Log::SetFile(dataDir + "/school.log");
   }
-  parts_->prefs = std::make_unique<engine::PrefStore>(dataDir + "/prefs.sqlite3");
+  parts_->prefs = std::make_unique<engine::PrefStore>(dataDir);
   engine::PlayerPrefs::Bind(parts_->prefs.get());
 
   parts_->runtime = std::make_unique<engine::Runtime>();

@@ -66,6 +66,17 @@ SpriteTexture SpriteCache::Rasterise(std::string_view name) {
     SDL_Surface* surface = rw ? IMG_LoadSizedSVG_RW(rw, w, h) : nullptr;
     if (rw) SDL_RWclose(rw);
     ++rasterisations_;
+    if (surface && (surface->w > w || surface->h > h)) {
+      // The rasteriser rounds its scaled size up: one stray row or column; keep the size asked for.
+      SDL_Surface* exact = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, surface->format->format);
+      if (exact) {
+        SDL_SetSurfaceBlendMode(surface, SDL_BLENDMODE_NONE);
+        SDL_Rect src{0, 0, w, h};
+        SDL_BlitSurface(surface, &src, exact, nullptr);
+        SDL_FreeSurface(surface);
+        surface = exact;
+      }
+    }
     if (!surface || surface->w <= 0 || surface->h <= 0) {
       Log::Warning("sprite \"", name, "\": ", src.path, " could not be rasterised (", IMG_GetError(), "); drawn as a placeholder");
     } else {

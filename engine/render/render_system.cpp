@@ -114,10 +114,7 @@ void RenderSystem::DrawWorld(const Camera& cam) {
       ++i;
       continue;
     }
-    size_t j = i + 1;
-    while (j < items.size() && items[j].mask == items[i].mask && items[j].group == items[i].group) ++j;
-    DrawMaskedRun(i, j, toScreen, ppu);
-    i = j;
+    i = DrawMaskedRun(i, toScreen, ppu);
   }
 }
 
@@ -208,7 +205,10 @@ void RenderSystem::DrawSprite(const SpriteRenderer& sr, const Affine2D& m) {
 
 bool RenderSystem::EnsureTargets(int w, int h) {
   if (masksUnsupported_) return false;
-  if (layerTarget_ && targetW_ == w && targetH_ == h) return true;
+  if (layerTarget_ && targetW_ >= w && targetH_ >= h) return true;
+  // Grown in steps and never shrunk, so a moving mask does not make new textures each frame.
+  w = std::max(w + 255 - (w + 255) % 256, targetW_);
+  h = std::max(h + 255 - (h + 255) % 256, targetH_);
   if (layerTarget_) SDL_DestroyTexture(layerTarget_);
   if (maskTarget_) SDL_DestroyTexture(maskTarget_);
   layerTarget_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
@@ -229,11 +229,11 @@ bool RenderSystem::EnsureTargets(int w, int h) {
   return true;
 }
 
-void RenderSystem::DrawMaskedRun(size_t begin, size_t end, const Affine2D& toScreen, float ppu) {
+size_t RenderSystem::DrawMaskedRun(size_t begin, const Affine2D& toScreen, float ppu) {
   ++stats_.maskedRuns;
   const auto& items = list_.items;
-  const bool inside = items[begin].mask == SpriteMaskInteraction::VisibleInsideMask;
-  const SortingGroup* group = items[begin].group;
+  const engine::DrawItem& first = items[begin];
+  const bool inside = first.mask == SpriteMaskInteraction::VisibleInsideMask;
   const int W = Screen::width(), H = Screen::height();
 
   struct Shape {
@@ -244,7 +244,7 @@ void RenderSystem::DrawMaskedRun(size_t begin, size_t end, const Affine2D& toScr
   std::vector<Shape> shapes;
   float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
   for (const MaskItem& mi : list_.masks) {
-    if (mi.group != group) continue;
+    if (mi.group != first.group) continue;
     const SpriteTexture& t = context_.sprites().Get(mi.mask->sprite.name);
     Shape s{t.texture, toScreen * mi.world, {-t.worldSize.x * 0.5f, -t.worldSize.y * 0.5f, t.worldSize.x, t.worldSize.y}};
     Rect b = TransformedBounds(s.m, s.local);
@@ -254,48 +254,83 @@ void RenderSystem::DrawMaskedRun(size_t begin, size_t end, const Affine2D& toScr
     y1 = std::max(y1, b.yMax());
     shapes.push_back(s);
   }
-  auto drawRun = [&] {
-    for (size_t i = begin; i < end; ++i) DrawItem(items[i], toScreen, ppu);
+  SDL_Rect clip{0, 0, 0, 0};
+  if (!shapes.empty()) {
+    clip.x = std::clamp(static_cast<int>(std::floor(x0)), 0, W);
+    clip.y = std::clamp(static_cast<int>(std::floor(y0)), 0, H);
+    clip.w = std::clamp(static_cast<int>(std::ceil(x1)), 0, W) - clip.x;
+    clip.h = std::clamp(static_cast<int>(std::ceil(y1)), 0, H) - clip.y;
+  }
+  const SDL_Rect region = inside ? clip : SDL_Rect{0, 0, W, H};
+  const Rect regionF{static_cast<float>(region.x), static_cast<float>(region.y), static_cast<float>(region.w),
+                     static_cast<float>(region.h)};
+
+  // The run: renderers of the same mask and group. A sprite without a mask that lies
+  // wholly outside the masked region cannot touch a masked pixel, so it waits until
+  // after the run instead of breaking it: fewer passes.
+  std::vector<size_t> run, later;
+  size_t end = begin;
+  for (size_t j = begin; j < items.size(); ++j) {
+    const engine::DrawItem& it = items[j];
+    if (it.mask == first.mask && it.group == first.group) {
+      run.push_back(j);
+      end = j + 1;
+      continue;
+    }
+    if (inside && it.mask == SpriteMaskInteraction::None && it.kind == DrawKind::Sprite &&
+        !TransformedBounds(toScreen * it.world, static_cast<const SpriteRenderer*>(it.component)->localRect()).Overlaps(regionF)) {
+      later.push_back(j);
+      continue;
+    }
+    break;
+  }
+  while (!later.empty() && later.back() >= end) later.pop_back();  // those come after the run anyway
+  auto drawRun = [&](const Affine2D& m) {
+    for (size_t j : run) DrawItem(items[j], m, ppu);
     context_.Flush();
   };
-  if (shapes.empty()) {
-    if (!inside) drawRun();  // nothing hides them
-    return;
-  }
-  SDL_Rect clip;
-  clip.x = std::clamp(static_cast<int>(std::floor(x0)), 0, W);
-  clip.y = std::clamp(static_cast<int>(std::floor(y0)), 0, H);
-  clip.w = std::clamp(static_cast<int>(std::ceil(x1)), 0, W) - clip.x;
-  clip.h = std::clamp(static_cast<int>(std::ceil(y1)), 0, H) - clip.y;
-  if (inside && (clip.w <= 0 || clip.h <= 0)) return;
-  SDL_Rect region = inside ? clip : SDL_Rect{0, 0, W, H};
+  auto drawLater = [&] {
+    for (size_t j : later) DrawItem(items[j], toScreen, ppu);
+  };
 
-  context_.Flush();
-  if (!EnsureTargets(W, H)) {
-    if (inside) SDL_RenderSetClipRect(renderer_, &clip);
-    drawRun();
-    SDL_RenderSetClipRect(renderer_, nullptr);
-    return;
+  if (shapes.empty() || region.w <= 0 || region.h <= 0) {
+    if (!inside) drawRun(toScreen);  // nothing hides them; with no mask in view nothing shows
+    drawLater();
+    return end;
   }
+  context_.Flush();
+  if (!EnsureTargets(region.w, region.h)) {
+    if (inside) SDL_RenderSetClipRect(renderer_, &clip);
+    drawRun(toScreen);
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    drawLater();
+    return end;
+  }
+  // The targets hold just the region, drawn shifted to their origin.
+  const Affine2D toLayer = Affine2D::Translate(-regionF.x, -regionF.y) * toScreen;
+  const SDL_Rect local{0, 0, region.w, region.h};
   // The masked renderers, alone on a transparent layer.
   SDL_SetRenderTarget(renderer_, layerTarget_);
-  SDL_RenderSetClipRect(renderer_, &region);
-  ClearRegion(renderer_, region);
-  drawRun();
+  SDL_RenderSetClipRect(renderer_, &local);
+  ClearRegion(renderer_, local);
+  drawRun(toLayer);
   // The union of the masks' shapes.
   SDL_SetRenderTarget(renderer_, maskTarget_);
-  SDL_RenderSetClipRect(renderer_, &region);
-  ClearRegion(renderer_, region);
-  for (const Shape& s : shapes) context_.Quad(s.texture, s.m, s.local, Color{1, 1, 1, 1});
+  SDL_RenderSetClipRect(renderer_, &local);
+  ClearRegion(renderer_, local);
+  const Affine2D shift = Affine2D::Translate(-regionF.x, -regionF.y);
+  for (const Shape& s : shapes) context_.Quad(s.texture, shift * s.m, s.local, Color{1, 1, 1, 1});
   context_.Flush();
   // Keep the layer where the masks are (or are not), then lay it on the screen.
   SDL_SetRenderTarget(renderer_, layerTarget_);
-  SDL_RenderSetClipRect(renderer_, &region);
+  SDL_RenderSetClipRect(renderer_, &local);
   SDL_SetTextureBlendMode(maskTarget_, MaskBlend(inside));
-  SDL_RenderCopy(renderer_, maskTarget_, &region, &region);
+  SDL_RenderCopy(renderer_, maskTarget_, &local, &local);
   SDL_SetRenderTarget(renderer_, nullptr);
   SDL_RenderSetClipRect(renderer_, nullptr);
-  SDL_RenderCopy(renderer_, layerTarget_, &region, &region);
+  SDL_RenderCopy(renderer_, layerTarget_, &local, &region);
+  drawLater();
+  return end;
 }
 
 SDL_Texture* RenderSystem::Dot() {

@@ -58,7 +58,8 @@ class RenderSystem : public FrameSystem {
   void DrawWorld(const Camera& cam);
   void DrawItem(const DrawItem& item, const Affine2D& toScreen, float ppu);
   void DrawSprite(const SpriteRenderer& sr, const Affine2D& m);
-  void DrawMaskedRun(size_t begin, size_t end, const Affine2D& toScreen, float ppu);
+  // Draws the masked run starting at `begin`; returns the index after it.
+  size_t DrawMaskedRun(size_t begin, const Affine2D& toScreen, float ppu);
   bool EnsureTargets(int w, int h);
   SDL_Texture* Dot();
 

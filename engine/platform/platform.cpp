@@ -37,7 +37,8 @@ bool Platform::Open(const PlatformOptions& options) {
   minimised_ = false;
   // Our own handlers, so a headless run without an event pump still hears the signals.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-  if (options.headless) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+  // Headless must never reach a display, whatever the environment says.
+  if (options.headless) SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
   // Our code never calls OpenGL itself, so SDL may batch draws across calls.
   SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
   SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");

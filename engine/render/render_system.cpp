@@ -183,7 +183,7 @@ void RenderSystem::DrawSprite(const SpriteRenderer& sr, const Affine2D& m) {
   int kx0 = static_cast<int>(std::floor(-W / (2 * tw) - 0.5f)), kx1 = static_cast<int>(std::ceil(W / (2 * tw) + 0.5f));
   int ky0 = static_cast<int>(std::floor(-H / (2 * th) - 0.5f)), ky1 = static_cast<int>(std::ceil(H / (2 * th) + 0.5f));
   if (static_cast<long>(kx1 - kx0) * (ky1 - ky0) > 4096) {
-    // A runaway size would flood the frame; stretch instead and say so once per frame.
+    // A runaway size would flood the frame; stretch instead (noted at debug level).
     Log::Debug("tiled sprite ", sr.sprite.name, " needs too many tiles; stretched");
     context_.Quad(t.texture, m, {-W * 0.5f, -H * 0.5f, W, H}, sr.color, fu(0), fv(0), fu(1), fv(1));
     return;

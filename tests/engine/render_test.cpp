@@ -27,6 +27,11 @@
 
 using namespace engine;
 
+// Mesa's OpenGL keeps some allocations for the life of the process; not ours to find.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:swrast_dri.so\nleak:libgallium\nleak:libLLVM\nleak:libEGL_mesa.so\nleak:libGLX_mesa.so\n";
+}
+
 namespace {
 
 const std::string kSprites = std::string(SCHOOL_TEST_DATA) + "/sprites";
@@ -410,10 +415,9 @@ struct HeadlessFixture : SceneFixture {
       platform = nullptr;
     }
   }
-  static void TearDownTestSuite() {
-    delete platform;
-    platform = nullptr;
-  }
+  // The screen stays open until the process ends: closing it unloads Mesa, whose few
+  // allocations kept for the process's life would then look like leaks to LeakSanitizer.
+  static void TearDownTestSuite() {}
   std::unique_ptr<RenderSystem> render;
   void SetUp() override {
     if (!platform) GTEST_SKIP() << "no headless display with a renderer here (SDL offscreen driver failed)";

@@ -2,8 +2,8 @@
 #include "game/game_components.h"
 
 #include "engine/content/component_registry.h"
+#include "engine/render/render_bindings.h"
 
 void RegisterAllComponents(engine::ComponentRegistry& registry) {
-  // Each engine module and each game area adds its Register...(registry) call here.
-  (void)registry;
+  engine::RegisterRenderComponents(registry);
 }

@@ -40,6 +40,8 @@ struct TweenAccess {
     if (system) *system = s;
     return s ? s->Find(h) : nullptr;
   }
+  static void BeginBusy(TweenSystem& s) { s.BeginBusy(); }
+  static void EndBusy(TweenSystem& s) { s.EndBusy(); }
 };
 
 Tween Tween::SetEase(Ease ease) const {
@@ -137,21 +139,23 @@ Tween Tween::SetOwner(const TweenOwner& owner) const {
 namespace {
 
 void SetFrom(const Tween& h, const float* value, int given, bool uniform) {
-  TweenSystem* system = nullptr;
-  TweenData* t = TweenAccess::Get(h, &system);
+  TweenSystem* s = nullptr;
+  TweenData* t = TweenAccess::Get(h, &s);
   if (!t || !BeforeStart(*t, "From")) return;
   if (t->kind == kTweenCall || t->kind == kTweenPunch) {
     Log::Warning("From ignored: a punch or a delayed call has no start value to set");
     return;
   }
   if (!h.IsActive()) return;
+  TweenAccess::BeginBusy(*s);  // the getter and setter are user code
   float v[4] = {};
   ReadTweenValue(*t, v);  // components the value does not give stay as they are
   for (int c = 0; c < 4; ++c)
     if (uniform || c < given) v[c] = uniform ? value[0] : value[c];
   std::copy(v, v + 4, t->from);
   t->flags |= kTweenHasFrom;
-  WriteTweenValue(*t, t->from);
+  WriteTweenValue(*t, v);
+  TweenAccess::EndBusy(*s);
 }
 
 }  // namespace
@@ -194,7 +198,7 @@ void Tween::Kill(bool complete) const {
   TweenData* t = TweenAccess::Get(*this, &s);
   if (!t) return;
   if (complete) {
-    s->Finish(static_cast<size_t>(t - s->tweens_.data()), true);
+    s->Finish(t->slot, true);
   } else {
     s->Retire(*t);
   }

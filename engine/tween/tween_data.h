@@ -2,8 +2,10 @@
 // The state of one tween, shared by the handle and the system; not for game code.
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "engine/tween/tween.h"
 
@@ -75,6 +77,26 @@ struct TweenData {
   Ease ease = kDefaultEase;
   LoopType loopType = LoopType::Restart;
   RotateMode rotateMode = RotateMode::Shortest;
+};
+
+// Every tween of a system. In the order they were made. While user code may run
+// (callbacks, getters, setters), `tweens` keeps its shape and new tweens wait in
+// `pending`, whose elements never move: no tween moves under a running step.
+struct TweenStore {
+  struct Slot {
+    uint32_t generation = 1;
+    uint32_t index = 0;  // into tweens, or pending while `pending`
+    bool pending = false;
+  };
+  std::vector<TweenData> tweens;
+  std::deque<TweenData> pending;
+  std::vector<Slot> slots;
+  std::vector<uint32_t> freeSlots;
+
+  template <typename F> void ForEach(F&& f) {
+    for (TweenData& t : tweens) f(t);
+    for (TweenData& t : pending) f(t);
+  }
 };
 
 // Reads and writes the value a tween drives; the target must be alive.

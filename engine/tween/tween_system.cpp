@@ -224,7 +224,9 @@ TweenSystem* FindTweenSystem(uint32_t serial) {
 
 // --- life ---
 
-TweenSystem::TweenSystem() : serial_(registry().next++) { registry().live.emplace_back(serial_, this); }
+TweenSystem::TweenSystem() : store_(std::make_unique<TweenStore>()), serial_(registry().next++) {
+  registry().live.emplace_back(serial_, this);
+}
 
 TweenSystem::~TweenSystem() {
   auto& live = registry().live;
@@ -241,51 +243,73 @@ bool TweenSystem::Alive(const TweenData& t) const {
 void TweenSystem::Retire(TweenData& t) {
   if (t.flags & kTweenDead) return;
   t.flags |= kTweenDead;
-  slots_[t.slot].generation += 1;
+  store_->slots[t.slot].generation += 1;
   ++dead_;
 }
 
 TweenData* TweenSystem::Find(const Tween& h) {
-  if (h.system_ != serial_ || h.slot_ >= slots_.size()) return nullptr;
-  const Slot& s = slots_[h.slot_];
-  return s.generation == h.generation_ ? &tweens_[s.index] : nullptr;
+  if (h.system_ != serial_ || h.slot_ >= store_->slots.size()) return nullptr;
+  const TweenStore::Slot& s = store_->slots[h.slot_];
+  return s.generation == h.generation_ ? &At(h.slot_) : nullptr;
 }
 
 const TweenData* TweenSystem::Find(const Tween& h) const { return const_cast<TweenSystem*>(this)->Find(h); }
 
-void TweenSystem::Compact() {
-  if (updating_ > 0 || dead_ == 0) return;
-  size_t w = 0;
-  for (size_t r = 0; r < tweens_.size(); ++r) {
-    if (tweens_[r].flags & kTweenDead) {
-      freeSlots_.push_back(tweens_[r].slot);
-      continue;
+TweenData& TweenSystem::At(uint32_t slot) {
+  const TweenStore::Slot& s = store_->slots[slot];
+  return s.pending ? store_->pending[s.index] : store_->tweens[s.index];
+}
+
+void TweenSystem::EndBusy() {
+  if (--busy_ > 0) return;
+  if (dead_ > 0) {
+    size_t w = 0;
+    for (size_t r = 0; r < store_->tweens.size(); ++r) {
+      if (store_->tweens[r].flags & kTweenDead) {
+        store_->freeSlots.push_back(store_->tweens[r].slot);
+        continue;
+      }
+      if (w != r) store_->tweens[w] = std::move(store_->tweens[r]);
+      store_->slots[store_->tweens[w].slot].index = static_cast<uint32_t>(w);
+      ++w;
     }
-    if (w != r) tweens_[w] = std::move(tweens_[r]);
-    slots_[tweens_[w].slot].index = static_cast<uint32_t>(w);
-    ++w;
+    store_->tweens.resize(w);
+    dead_ = 0;
   }
-  tweens_.resize(w);
-  dead_ = 0;
+  for (TweenData& t : store_->pending) {
+    store_->slots[t.slot] = {store_->slots[t.slot].generation, static_cast<uint32_t>(store_->tweens.size()), false};
+    if (t.flags & kTweenDead) ++dead_;  // swept next time
+    store_->tweens.push_back(std::move(t));
+  }
+  store_->pending.clear();
 }
 
 // --- making tweens ---
 
 Tween TweenSystem::Create(TweenData&& data) {
-  // Sweep here too, so a system that is never stepped does not pile up killed tweens.
-  if (dead_ > 64 && dead_ * 2 > tweens_.size()) Compact();
+  // Sweep here too, so a system that is seldom stepped does not pile up killed tweens.
+  if (busy_ == 0 && dead_ > 64 && dead_ * 2 > store_->tweens.size()) {
+    BeginBusy();
+    EndBusy();
+  }
   uint32_t slot;
-  if (!freeSlots_.empty()) {
-    slot = freeSlots_.back();
-    freeSlots_.pop_back();
+  if (!store_->freeSlots.empty()) {
+    slot = store_->freeSlots.back();
+    store_->freeSlots.pop_back();
   } else {
-    slot = static_cast<uint32_t>(slots_.size());
-    slots_.push_back({});
+    slot = static_cast<uint32_t>(store_->slots.size());
+    store_->slots.push_back({});
   }
   data.slot = slot;
-  slots_[slot].index = static_cast<uint32_t>(tweens_.size());
-  tweens_.push_back(std::move(data));
-  return Tween(serial_, slot, slots_[slot].generation);
+  const bool pending = busy_ > 0;
+  store_->slots[slot].index = static_cast<uint32_t>(pending ? store_->pending.size() : store_->tweens.size());
+  store_->slots[slot].pending = pending;
+  if (pending) {
+    store_->pending.push_back(std::move(data));
+  } else {
+    store_->tweens.push_back(std::move(data));
+  }
+  return Tween(serial_, slot, store_->slots[slot].generation);
 }
 
 Tween TweenSystem::MakeTransform(uint8_t kind, uint8_t axis, SceneObject* target, const float* to, float duration,
@@ -451,89 +475,89 @@ Tween TweenSystem::DelayedCall(float seconds, std::function<void()> fn, const Tw
 
 // --- killing ---
 
-void TweenSystem::Finish(size_t index, bool callComplete) {
-  TweenData& t = tweens_[index];
-  if (t.flags & kTweenDead) return;
-  if (!Alive(t)) {
+void TweenSystem::Finish(uint32_t slot, bool callComplete) {
+  BeginBusy();
+  TweenData& t = At(slot);
+  if (Alive(t)) {
+    if (!(t.flags & kTweenStarted)) Begin(t);
+    float v[4];
+    FinalValue(t, v);
+    WriteTweenValue(t, v);
+    std::function<void()> fn;
+    if (callComplete && Alive(t) && t.extras) fn = t.extras->onComplete;  // the setter may have ended an owner
     Retire(t);
-    return;
+    if (fn) fn();
+  } else {
+    Retire(t);
   }
-  ++updating_;
-  if (!(t.flags & kTweenStarted)) Begin(t);
-  float v[4];
-  FinalValue(t, v);
-  WriteTweenValue(t, v);
-  // The setter may have made tweens (the vector moved) or ended an owner.
-  TweenData& after = tweens_[index];
-  const bool call = callComplete && Alive(after) && after.extras && after.extras->onComplete;
-  std::function<void()> fn = call ? after.extras->onComplete : nullptr;
-  Retire(after);
-  if (fn) fn();
-  --updating_;
+  EndBusy();
 }
 
 int TweenSystem::Kill(const void* target, bool complete) {
   if (!target) return 0;
-  int killed = 0;
-  ++updating_;
-  const size_t n = tweens_.size();  // tweens made by completion callbacks stay
-  for (size_t i = 0; i < n; ++i) {
-    TweenData& t = tweens_[i];
-    if ((t.flags & kTweenDead) || (t.targetId != target && t.ownerId != target)) continue;
-    if (Alive(t)) ++killed;
+  BeginBusy();
+  // Gathered first: tweens made by completion callbacks are not hit.
+  std::vector<uint32_t> hit;
+  store_->ForEach([&](TweenData& t) {
+    if (Alive(t) && (t.targetId == target || t.ownerId == target)) hit.push_back(t.slot);
+  });
+  for (uint32_t slot : hit) {
     if (complete) {
-      Finish(i, true);
+      Finish(slot, true);
     } else {
-      Retire(t);
+      Retire(At(slot));
     }
   }
-  --updating_;
-  Compact();
-  return killed;
+  EndBusy();
+  return static_cast<int>(hit.size());
 }
 
 void TweenSystem::KillAll(bool complete) {
-  ++updating_;
-  const size_t n = tweens_.size();
-  for (size_t i = 0; i < n; ++i) {
+  BeginBusy();
+  std::vector<uint32_t> hit;
+  store_->ForEach([&](TweenData& t) {
+    if (!(t.flags & kTweenDead)) hit.push_back(t.slot);
+  });
+  for (uint32_t slot : hit) {
     if (complete) {
-      Finish(i, true);
+      Finish(slot, true);
     } else {
-      Retire(tweens_[i]);
+      Retire(At(slot));
     }
   }
-  --updating_;
-  Compact();
+  EndBusy();
 }
 
 bool TweenSystem::IsTweening(const void* target) const {
   if (!target) return false;
-  return std::any_of(tweens_.begin(), tweens_.end(),
-                     [&](const TweenData& t) { return (t.targetId == target || t.ownerId == target) && Alive(t); });
+  auto hits = [&](const TweenData& t) { return (t.targetId == target || t.ownerId == target) && Alive(t); };
+  return std::any_of(store_->tweens.begin(), store_->tweens.end(), hits) || std::any_of(store_->pending.begin(), store_->pending.end(), hits);
 }
 
 int TweenSystem::activeCount() const {
-  return static_cast<int>(std::count_if(tweens_.begin(), tweens_.end(), [&](const TweenData& t) { return Alive(t); }));
+  auto alive = [&](const TweenData& t) { return Alive(t); };
+  return static_cast<int>(std::count_if(store_->tweens.begin(), store_->tweens.end(), alive) +
+                          std::count_if(store_->pending.begin(), store_->pending.end(), alive));
 }
 
 // --- stepping ---
 
 void TweenSystem::Update(float deltaTime, float unscaledDeltaTime) {
-  if (updating_ > 0) {
+  if (stepping_) {
     Log::Warning("tween step asked for from inside a tween callback: ignored");
     return;
   }
   if (!(deltaTime >= 0)) deltaTime = 0;
   if (!(unscaledDeltaTime >= 0)) unscaledDeltaTime = 0;
-  ++updating_;
-  const size_t n = tweens_.size();  // tweens made by callbacks wait for the next step
-  for (size_t i = 0; i < n; ++i) Step(i, deltaTime, unscaledDeltaTime);
-  --updating_;
-  Compact();
+  BeginBusy();
+  stepping_ = true;
+  for (TweenData& t : store_->tweens) Step(t, deltaTime, unscaledDeltaTime);  // new ones wait in pending
+  stepping_ = false;
+  EndBusy();
 }
 
-void TweenSystem::Step(size_t i, float deltaTime, float unscaledDeltaTime) {
-  TweenData& t = tweens_[i];
+// `t` stays put for the whole step: tweens made meanwhile wait in the pending list.
+void TweenSystem::Step(TweenData& t, float deltaTime, float unscaledDeltaTime) {
   if (t.flags & kTweenDead) return;
   if (!Alive(t)) {
     Retire(t);
@@ -579,30 +603,23 @@ void TweenSystem::Step(size_t i, float deltaTime, float unscaledDeltaTime) {
     if (finished) Retire(t);
     return;
   }
-  // Each callback may kill this tween, end an owner or make tweens (moving the vector):
-  // look again after every one.
-  auto live = [&]() -> TweenData* {
-    TweenData& now = tweens_[i];
-    if (!Alive(now)) {
-      Retire(now);
-      return nullptr;
-    }
-    return &now;
-  };
-  TweenData* cur = live();
-  if (cur && cur->extras->onUpdate) {
-    auto fn = cur->extras->onUpdate;  // a copy: the callback may replace itself
+  // Each callback may kill this tween or end an owner: look again after every one.
+  // Callbacks run from copies, as one may replace itself.
+  if (t.extras->onUpdate && Alive(t)) {
+    auto fn = t.extras->onUpdate;
     fn();
-    cur = live();
   }
-  for (int64_t k = 0; cur && k < std::min(loopsDone, kMaxStepCallbacks) && cur->extras->onStep; ++k) {
-    auto fn = cur->extras->onStep;
+  for (int64_t k = 0; k < std::min(loopsDone, kMaxStepCallbacks) && t.extras->onStep && Alive(t); ++k) {
+    auto fn = t.extras->onStep;
     fn();
-    cur = live();
   }
-  if (!cur || !finished) return;
-  std::function<void()> done = cur->extras->onComplete;
-  Retire(*cur);
+  if (!Alive(t)) {
+    Retire(t);
+    return;
+  }
+  if (!finished) return;
+  std::function<void()> done = t.extras->onComplete;
+  Retire(t);
   if (done) done();
 }
 

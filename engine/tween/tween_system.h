@@ -21,7 +21,6 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <vector>
 
 #include "engine/core/runtime.h"
 #include "engine/tween/tween.h"
@@ -30,6 +29,7 @@ namespace engine {
 
 struct TweenData;
 struct TweenExtras;
+struct TweenStore;
 
 class TweenSystem : public FrameSystem {
  public:
@@ -86,27 +86,25 @@ class TweenSystem : public FrameSystem {
  private:
   friend class Tween;
   friend struct TweenAccess;
-  struct Slot {
-    uint32_t generation = 1;
-    uint32_t index = 0;  // into tweens_ while alive
-  };
   Tween Create(TweenData&& data);
   Tween MakeTransform(uint8_t kind, uint8_t axis, SceneObject* target, const float* to, float duration, const char* what);
   Tween MakeValue(uint8_t kind, std::unique_ptr<TweenExtras> extras, const float* to, float duration, const TweenOwner& owner);
   TweenData* Find(const Tween& h);
   const TweenData* Find(const Tween& h) const;
-  void Step(size_t index, float deltaTime, float unscaledDeltaTime);
-  void Finish(size_t index, bool callComplete);
+  TweenData& At(uint32_t slot);
+  void Step(TweenData& t, float deltaTime, float unscaledDeltaTime);
+  void Finish(uint32_t slot, bool callComplete);
   void Retire(TweenData& t);
   bool Alive(const TweenData& t) const;
-  void Compact();
+  // User code may run between these two; storage only moves when the outermost one ends.
+  void BeginBusy() { ++busy_; }
+  void EndBusy();
 
-  std::vector<TweenData> tweens_;  // in the order they were made
-  std::vector<Slot> slots_;
-  std::vector<uint32_t> freeSlots_;
+  std::unique_ptr<TweenStore> store_;
   uint32_t serial_;
-  int updating_ = 0;  // no tween is removed while callbacks may run
-  size_t dead_ = 0;   // killed or finished, not yet swept out
+  int busy_ = 0;
+  bool stepping_ = false;
+  size_t dead_ = 0;  // killed or finished, not yet swept out
 };
 
 // Game code's way to the newest tween system, like Time:: to the clock. With no system

@@ -466,6 +466,19 @@ TEST_F(TweenFixture, CallbacksMayKillAndStartTweens) {
   EXPECT_EQ(chained, 500);
   EXPECT_EQ(o->localPosition().x, 1.0f);
 
+  // Made and completed inside a callback, by a setter that makes more tweens.
+  int sets = 0;
+  tweens.DelayedCall(0, [&] {
+    tweens.FloatTo([] { return 0.0f; }, [&](float) {
+      for (int i = 0; i < 100; ++i) tweens.DelayedCall(1, [] {}, o);
+      ++sets;
+    }, 1, 1, o).Complete();
+  }, o);
+  Step(kFrame);
+  EXPECT_EQ(sets, 1);
+  EXPECT_EQ(tweens.activeCount(), 100);
+  tweens.KillAll();
+
   // Replaces its own callback while it runs, then still reads what it captured.
   std::vector<int> seen;
   Tween swap;

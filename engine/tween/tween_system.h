@@ -69,7 +69,8 @@ class TweenSystem : public FrameSystem {
   Tween Vector3To(std::function<Vector3()> get, std::function<void(Vector3)> set, Vector3 to, float duration, const TweenOwner& owner);
   Tween ColorTo(std::function<Color()> get, std::function<void(Color)> set, Color to, float duration, const TweenOwner& owner);
 
-  // Calls `fn` after `seconds` of game time (SetUpdate(true) for real time), unless its owner is gone first.
+  // Calls `fn` after `seconds` of game time (SetUpdate(true) for real time), unless its owner
+  // is gone first. `fn` is the completion callback: with loops it runs after the last one.
   Tween DelayedCall(float seconds, std::function<void()> fn, const TweenOwner& owner);
 
   // Kills every tween whose target object or owner is `target`; returns how many.

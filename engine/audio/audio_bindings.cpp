@@ -5,6 +5,7 @@
 #include "engine/audio/audio_library.h"
 #include "engine/audio/audio_source.h"
 #include "engine/content/component_registry.h"
+#include "engine/json/json_read.h"
 
 namespace engine {
 

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "engine/content/component_registry.h"
+#include "engine/json/json_read.h"
 #include "engine/core/log.h"
 #include "engine/render/camera.h"
 #include "engine/render/particle_system.h"

@@ -71,8 +71,8 @@ SpriteTexture SpriteCache::Rasterise(std::string_view name) {
       SDL_Surface* exact = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, surface->format->format);
       if (exact) {
         SDL_SetSurfaceBlendMode(surface, SDL_BLENDMODE_NONE);
-        SDL_Rect src{0, 0, w, h};
-        SDL_BlitSurface(surface, &src, exact, nullptr);
+        SDL_Rect keep{0, 0, w, h};
+        SDL_BlitSurface(surface, &keep, exact, nullptr);
         SDL_FreeSurface(surface);
         surface = exact;
       }

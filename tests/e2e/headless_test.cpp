@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+
 #include "e2e_support.h"
 
 namespace {
@@ -62,6 +65,32 @@ TEST(Headless, BadInputExitsWithCodeTwo) {
     EXPECT_EQ(run.exitCode, 2) << c.args[0] << "\n" << run.log;
     EXPECT_NE(run.log.find(c.inLog), std::string::npos) << run.log;
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Headless, ScreenshotShowsTheFirstRoom) {
+  e2e::TempDir dir;
+  dir.Write("shot.txt", "frames 2\nscreenshot " + dir.File("shot.png") + "\n");
+  e2e::Run run = RunGame(dir.path(), {"--scene", "Main", "--width", "640", "--height", "480", "--script",
+                                      dir.File("shot.txt")});
+  ASSERT_EQ(run.exitCode, 0) << run.log;
+  // A PNG of the size asked for: its header holds width and height big-endian.
+  std::string png;
+  {
+    std::ifstream in(dir.File("shot.png"), std::ios::binary);
+    png.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  ASSERT_GT(png.size(), 24u) << run.log;
+  EXPECT_EQ(png.substr(1, 3), "PNG");
+  auto be32 = [&](size_t at) {
+    return (uint32_t(uint8_t(png[at])) << 24) | (uint32_t(uint8_t(png[at + 1])) << 16) |
+           (uint32_t(uint8_t(png[at + 2])) << 8) | uint32_t(uint8_t(png[at + 3]));
+  };
+  EXPECT_EQ(be32(16), 640u);
+  EXPECT_EQ(be32(20), 480u);
 }
 
 }  // namespace

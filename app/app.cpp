@@ -1,10 +1,21 @@
 #include "app/app.h"
 
-#include <csignal>
 #include <fstream>
 #include <sstream>
 
 #include "app/state_dump.h"
+#include "engine/audio/audio_library.h"
+#include "engine/audio/audio_system.h"
+#include "engine/platform/frame_pacer.h"
+#include "engine/platform/platform.h"
+#include "engine/platform/screen.h"
+#include "engine/render/render_system.h"
+#include "engine/render/sprite_library.h"
+#include "engine/tween/tween_system.h"
+#include "engine/ui/ui_system.h"
+#include "engine/content/component_registry.h"
+#include "engine/content/content_loader.h"
+#include "game/game_components.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/runtime.h"
@@ -17,9 +28,6 @@ namespace {
 
 constexpr float kHeadlessFrame = 1.0f / 60.0f;
 const std::vector<std::string> kBuildList = {"Splash", "HomePage", "Main"};
-
-volatile std::sig_atomic_t gStopSignal = 0;
-extern "C" void OnStopSignal(int sig) { gStopSignal = sig; }
 
 bool ReadFile(const std::string& path, std::string& out) {
   std::ifstream in(path, std::ios::binary);
@@ -39,7 +47,16 @@ std::string AssetsDir() {
 
 struct App::Parts {
   std::unique_ptr<engine::PrefStore> prefs;
+  engine::Platform platform;
+  engine::ComponentRegistry registry;
+  std::unique_ptr<engine::AudioLibrary> sounds;
+  std::unique_ptr<engine::ContentLoader> content;
   std::unique_ptr<engine::Runtime> runtime;
+  std::unique_ptr<engine::TweenSystem> tweens;
+  std::unique_ptr<engine::AudioSystem> audio;
+  std::unique_ptr<engine::RenderSystem> render;
+  std::unique_ptr<engine::UISystem> ui;
+  std::unique_ptr<engine::FramePacer> pacer;
   IdentityFn identity;
 };
 
@@ -54,15 +71,48 @@ bool App::Init() {
   } else {
     engine::Log::SetFile(dataDir + "/school.log");
   }
-  parts_->prefs = std::make_unique<engine::PrefStore>(dataDir + "/prefs.sqlite3");
+  parts_->prefs = std::make_unique<engine::PrefStore>(dataDir);
   engine::PlayerPrefs::Bind(parts_->prefs.get());
+
+  engine::PlatformOptions screen;
+  screen.headless = options_.headless;
+  screen.fullscreen = options_.fullscreen.value_or(false);
+  if (options_.width) screen.width = options_.width;
+  if (options_.height) screen.height = options_.height;
+  if (!options_.headless && !options_.width) screen.width = 1280;
+  if (!options_.headless && !options_.height) screen.height = 720;
+  if (options_.dpi > 0 || options_.headless) screen.dpi = options_.dpi > 0 ? options_.dpi : 160;
+  if (!parts_->platform.Open(screen)) {
+    engine::Log::Error("cannot open the screen");
+    return false;
+  }
+  std::string assets = AssetsDir();
+  engine::SpriteLibrary::Instance().SetSearchPaths({assets + "/sprites"});
 
   parts_->runtime = std::make_unique<engine::Runtime>();
   engine::Runtime& rt = *parts_->runtime;
+  parts_->tweens = std::make_unique<engine::TweenSystem>();
+  engine::AudioOptions sound;
+  sound.kind = options_.headless ? engine::AudioBackendKind::Silent : engine::AudioBackendKind::SdlMixer;
+  parts_->audio = std::make_unique<engine::AudioSystem>(engine::MakeAudioBackend(sound));
+  parts_->audio->SetMuted(options_.mute);
+  parts_->render = std::make_unique<engine::RenderSystem>(parts_->platform.renderer());
+  parts_->ui = std::make_unique<engine::UISystem>();
+  parts_->render->AddScreenLayer(parts_->ui.get());
+  rt.AddSystem(parts_->tweens.get());
+  rt.AddSystem(parts_->audio.get());
+  // Headless runs draw only when a screenshot asks: a test plays thousands of frames.
+  if (!options_.headless) rt.AddSystem(parts_->render.get());
+  parts_->pacer = std::make_unique<engine::FramePacer>(60);
   rt.clock().targetFrameRate = 60;
   engine::Random::InitState(options_.seed ? *options_.seed
                                           : (options_.headless ? 1ull : static_cast<unsigned long long>(time(nullptr))));
   rt.SetBuildList(kBuildList);
+  RegisterAllComponents(parts_->registry);
+  parts_->sounds = std::make_unique<engine::AudioLibrary>(engine::DefaultSoundsFolder());
+  parts_->content = std::make_unique<engine::ContentLoader>(assets, parts_->registry);
+  parts_->content->Provide(parts_->sounds.get());
+  parts_->content->Install(rt);
 
   std::string first = options_.scene.empty() ? kBuildList[0] : options_.scene;
   if (!rt.LoadSceneNow(first)) {
@@ -72,11 +122,22 @@ bool App::Init() {
   return true;
 }
 
-void App::Frame() { parts_->runtime->Frame(kHeadlessFrame); }
+void App::Frame() {
+  engine::Platform& platform = parts_->platform;
+  platform.PumpEvents();
+  float dt = kHeadlessFrame;
+  if (!options_.headless) {
+    parts_->audio->SetMuted(options_.mute || platform.minimised());
+    dt = static_cast<float>(parts_->pacer->WaitForNextFrame());
+  }
+  parts_->runtime->Frame(dt);
+}
+
+bool App::Stopping() const { return parts_->platform.quitRequested() || parts_->runtime->quitRequested(); }
 
 bool App::Advance(long frames) {
   for (long i = 0; i < frames; ++i) {
-    if (gStopSignal || parts_->runtime->quitRequested()) return false;
+    if (Stopping()) return false;
     Frame();
   }
   return true;
@@ -111,6 +172,9 @@ int App::RunScript(const Script& script) {
         resumeLine_ = c.line;
         restartScene_ = rt.activeScene() ? rt.activeScene()->name() : "";
         return 0;
+      case ScriptOp::Screenshot:
+        if (!parts_->render->SaveScreenshot(c.file)) return fail("screenshot failed");
+        break;
       case ScriptOp::Dump:
         if (!WriteStateDump(c.file, rt, parts_->prefs.get(), parts_->identity)) return fail("dump failed");
         break;
@@ -122,9 +186,6 @@ int App::RunScript(const Script& script) {
 }
 
 int App::Run() {
-  std::signal(SIGINT, OnStopSignal);
-  std::signal(SIGTERM, OnStopSignal);
-
   Script script;
   if (!options_.script.empty()) {
     std::string text;
@@ -146,7 +207,7 @@ int App::Run() {
     if (options_.frames) {
       Advance(*options_.frames);
     } else if (options_.script.empty()) {
-      while (!gStopSignal && !parts_->runtime->quitRequested()) Frame();
+      while (!Stopping()) Frame();
     }
   }
   if (!options_.dumpState.empty() && !restartRequested_)
@@ -157,7 +218,16 @@ int App::Run() {
 
 void App::Shutdown() {
   // The scene goes first (its components may still save), then the store is flushed.
-  parts_->runtime.reset();
+  if (parts_->runtime) {
+    parts_->runtime.reset();
+    parts_->ui.reset();
+    parts_->render.reset();
+    parts_->audio.reset();
+    parts_->tweens.reset();
+  }
+  parts_->content.reset();
+  parts_->sounds.reset();
+  parts_->platform.Close();
   if (parts_->prefs) parts_->prefs->Flush();
   engine::PlayerPrefs::Bind(nullptr);
   parts_->prefs.reset();

@@ -33,6 +33,7 @@ class App {
   void Frame();
   int RunScript(const Script& script);
   bool Advance(long frames);
+  bool Stopping() const;
   void Shutdown();
 
   Options options_;

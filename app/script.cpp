@@ -27,13 +27,18 @@ bool ParsePair(std::string_view s, float& a, float& b) {
 bool ParseTarget(const std::string& word, ScriptTarget& t, std::string& why) {
   t.text = word;
   std::string_view s = word;
-  // The offset starts at a '+' that follows the target proper (not a sign of a number).
+  // The offset starts at the first '+' after an object name; after screen
+  // coordinates, at a '+' that is not the sign of a number or an exponent.
   size_t plus = std::string_view::npos;
-  for (size_t i = 1; i < s.size(); ++i)
-    if (s[i] == '+' && s[i - 1] != ',' && s[i - 1] != 'e' && s[i - 1] != 'E') {
-      plus = i;
-      break;
-    }
+  if (!s.empty() && s[0] == '@') {
+    plus = s.find('+');
+  } else {
+    for (size_t i = 1; i < s.size(); ++i)
+      if (s[i] == '+' && s[i - 1] != ',' && s[i - 1] != 'e' && s[i - 1] != 'E') {
+        plus = i;
+        break;
+      }
+  }
   if (plus != std::string_view::npos) {
     if (!ParsePair(s.substr(plus + 1), t.dx, t.dy)) {
       why = "bad offset in \"" + word + "\" (expected +DX,DY in world units)";

@@ -1,1 +1,11 @@
-// Registers the school components with the content loader.
+// Registers the school's components, and the engine's, with the content loader.
+#include "game/game_components.h"
+
+#include "engine/audio/audio_bindings.h"
+#include "engine/content/component_registry.h"
+#include "engine/render/render_bindings.h"
+
+void RegisterAllComponents(engine::ComponentRegistry& registry) {
+  engine::RegisterRenderComponents(registry);
+  engine::RegisterAudioComponents(registry);
+}

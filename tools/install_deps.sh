@@ -8,7 +8,7 @@ packages=(
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
   libsqlite3-dev sqlite3 nlohmann-json3-dev libbox2d-dev libicu-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  libgl1-mesa-dri libegl-mesa0 fonts-dejavu-core
+  libgl1-mesa-dri libegl-mesa0 fonts-dejavu-core fonts-sil-andika
   "$@"
 )
 

@@ -1,0 +1,15 @@
+#include "engine/platform/screen.h"
+
+namespace engine {
+
+int Screen::width_ = 1920;
+int Screen::height_ = 1080;
+float Screen::dpi_ = 160;
+
+void Screen::Set(int width, int height, float dpi) {
+  width_ = width < 1 ? 1 : width;
+  height_ = height < 1 ? 1 : height;
+  if (dpi > 0) dpi_ = dpi;
+}
+
+}  // namespace engine

@@ -1,0 +1,92 @@
+#include "engine/render/camera.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "engine/core/scene_object.h"
+#include "engine/platform/screen.h"
+
+namespace engine {
+
+namespace {
+
+// Enabled cameras in the order they were switched on.
+std::vector<Camera*>& Enabled() {
+  static std::vector<Camera*> cameras;
+  return cameras;
+}
+
+float CameraAngle(const Camera& cam) { return cam.gameObject() ? cam.gameObject()->eulerAngles().z : 0.0f; }
+Vector3 CameraPosition(const Camera& cam) { return cam.gameObject() ? cam.gameObject()->position() : Vector3{}; }
+
+// World x/y to the camera's own unturned frame.
+Affine2D WorldToView(const Camera& cam) {
+  Vector3 p = CameraPosition(cam);
+  return (Affine2D::Translate(p.x, p.y) * Affine2D::Rotate(CameraAngle(cam))).Inverse();
+}
+
+}  // namespace
+
+Camera* Camera::main() {
+  Camera* first = nullptr;
+  for (Camera* c : Enabled()) {
+    if (!c->isActiveAndEnabled()) continue;
+    if (c->gameObject()->CompareTag("MainCamera")) return c;
+    if (!first) first = c;
+  }
+  return first;
+}
+
+void Camera::OnEnable() {
+  auto& list = Enabled();
+  if (std::find(list.begin(), list.end(), this) == list.end()) list.push_back(this);
+}
+
+void Camera::OnDisable() { std::erase(Enabled(), this); }
+void Camera::OnDestroy() { std::erase(Enabled(), this); }
+
+float Camera::aspect() const { return Screen::aspect(); }
+int Camera::pixelWidth() const { return Screen::width(); }
+int Camera::pixelHeight() const { return Screen::height(); }
+
+float Camera::pixelsPerUnit() const {
+  float size = orthographicSize > 1e-6f ? orthographicSize : 1e-6f;
+  return static_cast<float>(Screen::height()) / (2.0f * size);
+}
+
+Affine2D Camera::WorldToScreenMatrix() const {
+  float ppu = pixelsPerUnit();
+  Affine2D viewport{ppu, 0, 0, -ppu, Screen::width() * 0.5f, Screen::height() * 0.5f};
+  return viewport * WorldToView(*this);
+}
+
+Vector3 Camera::WorldToScreenPoint(Vector3 world) const {
+  Vector2 s = WorldToScreenMatrix().Apply(world.xy());
+  return {s.x, s.y, world.z - CameraPosition(*this).z};
+}
+
+Vector3 Camera::ScreenToWorldPoint(Vector3 screen) const {
+  Vector2 w = WorldToScreenMatrix().Inverse().Apply(screen.xy());
+  return {w.x, w.y, CameraPosition(*this).z + screen.z};
+}
+
+Ray Camera::ScreenPointToRay(Vector3 screen) const {
+  Vector3 origin = ScreenToWorldPoint({screen.x, screen.y, 0});
+  return {origin, {0, 0, 1}};
+}
+
+Rect Camera::viewRect() const {
+  Affine2D toWorld = WorldToScreenMatrix().Inverse();
+  float w = static_cast<float>(Screen::width()), h = static_cast<float>(Screen::height());
+  Vector2 pts[4] = {toWorld.Apply({0, 0}), toWorld.Apply({w, 0}), toWorld.Apply({w, h}), toWorld.Apply({0, h})};
+  float x0 = pts[0].x, x1 = pts[0].x, y0 = pts[0].y, y1 = pts[0].y;
+  for (auto& p : pts) {
+    x0 = std::min(x0, p.x);
+    x1 = std::max(x1, p.x);
+    y0 = std::min(y0, p.y);
+    y1 = std::max(y1, p.y);
+  }
+  return {x0, y0, x1 - x0, y1 - y0};
+}
+
+}  // namespace engine

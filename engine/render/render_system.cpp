@@ -1,0 +1,356 @@
+#include "engine/render/render_system.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/log.h"
+#include "engine/platform/platform.h"
+#include "engine/platform/screen.h"
+#include "engine/render/camera.h"
+#include "engine/render/particle_system.h"
+#include "engine/render/sprite_mask.h"
+#include "engine/render/text_label.h"
+
+namespace engine {
+
+namespace {
+
+// Layer colour and alpha times the mask's alpha (inside) or its complement (outside).
+SDL_BlendMode MaskBlend(bool inside) {
+  SDL_BlendFactor f = inside ? SDL_BLENDFACTOR_SRC_ALPHA : SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA;
+  return SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ZERO, f, SDL_BLENDOPERATION_ADD, SDL_BLENDFACTOR_ZERO, f,
+                                    SDL_BLENDOPERATION_ADD);
+}
+
+// A layer drawn with ordinary blending onto transparent black holds premultiplied colour.
+SDL_BlendMode PremultipliedOver() {
+  return SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD,
+                                    SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
+}
+
+void ClearRegion(SDL_Renderer* r, const SDL_Rect& region) {
+  SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(r, 0, 0, 0, 0);
+  SDL_RenderFillRect(r, &region);
+  SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
+}
+
+
+}  // namespace
+
+RenderSystem::RenderSystem(SDL_Renderer* renderer) : renderer_(renderer), context_(renderer) {}
+
+RenderSystem::~RenderSystem() {
+  if (layerTarget_) SDL_DestroyTexture(layerTarget_);
+  if (maskTarget_) SDL_DestroyTexture(maskTarget_);
+  if (dot_) SDL_DestroyTexture(dot_);
+}
+
+void RenderSystem::AddScreenLayer(ScreenLayer* layer) {
+  if (std::find(layers_.begin(), layers_.end(), layer) == layers_.end()) layers_.push_back(layer);
+}
+
+void RenderSystem::RemoveScreenLayer(ScreenLayer* layer) { std::erase(layers_, layer); }
+
+void RenderSystem::Render() {
+  DrawFrame();
+  if (present_ && renderer_) SDL_RenderPresent(renderer_);
+}
+
+bool RenderSystem::SaveScreenshot(const std::string& path) {
+  DrawFrame();
+  return SaveRendererPng(renderer_, path);
+}
+
+void RenderSystem::DrawFrame() {
+  stats_ = {};
+  if (!renderer_) return;
+  int w = 0, h = 0;
+  SDL_GetRendererOutputSize(renderer_, &w, &h);
+  if (w != Screen::width() || h != Screen::height()) Screen::Set(w, h, Screen::dpi());
+  SDL_SetRenderTarget(renderer_, nullptr);
+  SDL_RenderSetClipRect(renderer_, nullptr);
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  context_.ResetCounters();
+
+  Camera* cam = Camera::main();
+  uint8_t bg[4] = {0, 0, 0, 255};
+  if (cam) ColorBytes(cam->backgroundColor, bg);
+  SDL_SetRenderDrawColor(renderer_, bg[0], bg[1], bg[2], 255);
+  SDL_RenderClear(renderer_);
+  if (cam) {
+    DrawWorld(*cam);
+  } else if (!warnedNoCamera_) {
+    warnedNoCamera_ = true;
+    Log::Warning("no camera: the world is not drawn");
+  }
+  context_.Flush();
+  for (ScreenLayer* layer : layers_) {
+    layer->DrawScreen(context_);
+    context_.Flush();
+  }
+  stats_.drawCalls = context_.drawCalls();
+  context_.texts().EndFrame();
+}
+
+void RenderSystem::DrawWorld(const Camera& cam) {
+  float ppu = cam.pixelsPerUnit();
+  context_.sprites().SetDensity(ppu);
+  Affine2D toScreen = cam.WorldToScreenMatrix();
+  Rect view = cam.viewRect();
+  std::vector<const Scene*> scenes;
+  if (Runtime::HasCurrent()) {
+    Runtime& rt = Runtime::Current();
+    scenes = {rt.activeScene(), &rt.persistentScene()};
+  }
+  CollectDrawList(scenes, list_, &view);
+  stats_.culled = list_.culled;
+  const auto& items = list_.items;
+  for (size_t i = 0; i < items.size();) {
+    if (items[i].mask == SpriteMaskInteraction::None) {
+      DrawItem(items[i], toScreen, ppu);
+      ++i;
+      continue;
+    }
+    i = DrawMaskedRun(i, toScreen, ppu);
+  }
+}
+
+void RenderSystem::DrawItem(const engine::DrawItem& item, const Affine2D& toScreen, float ppu) {
+  ++stats_.drawn;
+  Affine2D m = toScreen * item.world;
+  switch (item.kind) {
+    case DrawKind::Sprite: DrawSprite(*static_cast<const SpriteRenderer*>(item.component), m); break;
+    case DrawKind::Text: {
+      const auto& tl = *static_cast<const TextLabel*>(item.component);
+      if (!(tl.fontSize > 0)) return;
+      int px = std::clamp(static_cast<int>(std::lround(tl.fontSize * ppu)), 4, 512);
+      int wrap = tl.maxWidth > 0 ? static_cast<int>(std::lround(tl.maxWidth * ppu)) : 0;
+      const TextTexture* t = context_.texts().Get(tl.text, px, wrap, tl.alignment);
+      if (!t) return;
+      float upp = tl.fontSize / static_cast<float>(px);
+      float tw = static_cast<float>(t->width) * upp, th = static_cast<float>(t->height) * upp;
+      float x0 = tl.alignment == TextAlignment::Left ? 0 : tl.alignment == TextAlignment::Center ? -tw * 0.5f : -tw;
+      context_.Quad(t->texture, m, {x0, -th * 0.5f, tw, th}, tl.color);
+      break;
+    }
+    case DrawKind::Particles: {
+      const auto& ps = *static_cast<const ParticleSystem*>(item.component);
+      SDL_Texture* tex = Dot();
+      float aspect = 1;
+      if (!ps.sprite.empty()) {
+        const SpriteTexture& st = context_.sprites().Get(ps.sprite.name);
+        tex = st.texture;
+        aspect = st.worldSize.y > 0 ? st.worldSize.x / st.worldSize.y : 1;
+      }
+      Affine2D pm = ps.simulationSpace == ParticleSimulationSpace::Local ? m : toScreen;
+      scratch_.clear();
+      for (const Particle& p : ps.particles()) {
+        float s = ps.SizeOf(p);
+        if (!(s > 0)) continue;
+        uint8_t c[4];
+        ColorBytes(ps.ColorOf(p), c);
+        float hw = s * aspect * 0.5f, hh = s * 0.5f;
+        Vector2 tl = pm.Apply({p.position.x - hw, p.position.y + hh});
+        Vector2 tr = pm.Apply({p.position.x + hw, p.position.y + hh});
+        Vector2 br = pm.Apply({p.position.x + hw, p.position.y - hh});
+        Vector2 bl = pm.Apply({p.position.x - hw, p.position.y - hh});
+        Vertex v[6] = {{tl.x, tl.y, c[0], c[1], c[2], c[3], 0, 0}, {tr.x, tr.y, c[0], c[1], c[2], c[3], 1, 0},
+                       {br.x, br.y, c[0], c[1], c[2], c[3], 1, 1}, {tl.x, tl.y, c[0], c[1], c[2], c[3], 0, 0},
+                       {br.x, br.y, c[0], c[1], c[2], c[3], 1, 1}, {bl.x, bl.y, c[0], c[1], c[2], c[3], 0, 1}};
+        scratch_.insert(scratch_.end(), v, v + 6);
+      }
+      context_.Triangles(tex, scratch_.data(), static_cast<int>(scratch_.size()));
+      break;
+    }
+  }
+}
+
+void RenderSystem::DrawSprite(const SpriteRenderer& sr, const Affine2D& m) {
+  const SpriteTexture& t = context_.sprites().Get(sr.sprite.name);
+  Vector2 ws = t.worldSize;
+  auto fu = [&](float u) { return sr.flipX ? 1 - u : u; };
+  auto fv = [&](float v) { return sr.flipY ? 1 - v : v; };
+  if (sr.drawMode == SpriteDrawMode::Simple) {
+    context_.Quad(t.texture, m, {-ws.x * 0.5f, -ws.y * 0.5f, ws.x, ws.y}, sr.color, fu(0), fv(0), fu(1), fv(1));
+    return;
+  }
+  float W = sr.size.x, H = sr.size.y, tw = ws.x, th = ws.y;
+  if (!(W > 0 && H > 0 && tw > 0 && th > 0)) return;
+  // Tiles are centred on the object: tile k spans [(k - 0.5) * tw, (k + 0.5) * tw].
+  int kx0 = static_cast<int>(std::floor(-W / (2 * tw) - 0.5f)), kx1 = static_cast<int>(std::ceil(W / (2 * tw) + 0.5f));
+  int ky0 = static_cast<int>(std::floor(-H / (2 * th) - 0.5f)), ky1 = static_cast<int>(std::ceil(H / (2 * th) + 0.5f));
+  if (static_cast<long>(kx1 - kx0) * (ky1 - ky0) > 4096) {
+    // A runaway size would flood the frame; stretch instead (noted at debug level).
+    Log::Debug("tiled sprite ", sr.sprite.name, " needs too many tiles; stretched");
+    context_.Quad(t.texture, m, {-W * 0.5f, -H * 0.5f, W, H}, sr.color, fu(0), fv(0), fu(1), fv(1));
+    return;
+  }
+  for (int ky = ky0; ky <= ky1; ++ky) {
+    float tileBottom = (static_cast<float>(ky) - 0.5f) * th, tileTop = tileBottom + th;
+    float y0 = std::max(-H * 0.5f, tileBottom), y1 = std::min(H * 0.5f, tileTop);
+    if (y1 <= y0) continue;
+    for (int kx = kx0; kx <= kx1; ++kx) {
+      float tileLeft = (static_cast<float>(kx) - 0.5f) * tw;
+      float x0 = std::max(-W * 0.5f, tileLeft), x1 = std::min(W * 0.5f, tileLeft + tw);
+      if (x1 <= x0) continue;
+      float ua = (x0 - tileLeft) / tw, ub = (x1 - tileLeft) / tw;
+      float va = (tileTop - y1) / th, vb = (tileTop - y0) / th;
+      context_.Quad(t.texture, m, {x0, y0, x1 - x0, y1 - y0}, sr.color, fu(ua), fv(va), fu(ub), fv(vb));
+    }
+  }
+}
+
+bool RenderSystem::EnsureTargets(int w, int h) {
+  if (masksUnsupported_) return false;
+  if (layerTarget_ && targetW_ >= w && targetH_ >= h) return true;
+  // Grown in steps and never shrunk, so a moving mask does not make new textures each frame.
+  w = std::max(w + 255 - (w + 255) % 256, targetW_);
+  h = std::max(h + 255 - (h + 255) % 256, targetH_);
+  if (layerTarget_) SDL_DestroyTexture(layerTarget_);
+  if (maskTarget_) SDL_DestroyTexture(maskTarget_);
+  layerTarget_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+  maskTarget_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+  bool ok = layerTarget_ && maskTarget_ && SDL_SetTextureBlendMode(layerTarget_, PremultipliedOver()) == 0 &&
+            SDL_SetTextureBlendMode(maskTarget_, MaskBlend(true)) == 0 &&
+            SDL_SetTextureBlendMode(maskTarget_, MaskBlend(false)) == 0;
+  if (!ok) {
+    Log::Warning("this renderer cannot draw sprite masks by shape (", SDL_GetError(),
+                 "); masked sprites are clipped to the masks' bounding box");
+    masksUnsupported_ = true;
+    return false;
+  }
+  SDL_SetTextureScaleMode(layerTarget_, SDL_ScaleModeNearest);
+  SDL_SetTextureScaleMode(maskTarget_, SDL_ScaleModeNearest);
+  targetW_ = w;
+  targetH_ = h;
+  return true;
+}
+
+size_t RenderSystem::DrawMaskedRun(size_t begin, const Affine2D& toScreen, float ppu) {
+  ++stats_.maskedRuns;
+  const auto& items = list_.items;
+  const engine::DrawItem& first = items[begin];
+  const bool inside = first.mask == SpriteMaskInteraction::VisibleInsideMask;
+  const int W = Screen::width(), H = Screen::height();
+
+  struct Shape {
+    SDL_Texture* texture;
+    Affine2D m;
+    Rect local;
+  };
+  std::vector<Shape> shapes;
+  float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+  for (const MaskItem& mi : list_.masks) {
+    if (mi.group != first.group) continue;
+    const SpriteTexture& t = context_.sprites().Get(mi.mask->sprite.name);
+    Shape s{t.texture, toScreen * mi.world, {-t.worldSize.x * 0.5f, -t.worldSize.y * 0.5f, t.worldSize.x, t.worldSize.y}};
+    Rect b = TransformedBounds(s.m, s.local);
+    x0 = std::min(x0, b.x);
+    y0 = std::min(y0, b.y);
+    x1 = std::max(x1, b.xMax());
+    y1 = std::max(y1, b.yMax());
+    shapes.push_back(s);
+  }
+  SDL_Rect clip{0, 0, 0, 0};
+  if (!shapes.empty()) {
+    clip.x = std::clamp(static_cast<int>(std::floor(x0)), 0, W);
+    clip.y = std::clamp(static_cast<int>(std::floor(y0)), 0, H);
+    clip.w = std::clamp(static_cast<int>(std::ceil(x1)), 0, W) - clip.x;
+    clip.h = std::clamp(static_cast<int>(std::ceil(y1)), 0, H) - clip.y;
+  }
+  const SDL_Rect region = inside ? clip : SDL_Rect{0, 0, W, H};
+  const Rect regionF{static_cast<float>(region.x), static_cast<float>(region.y), static_cast<float>(region.w),
+                     static_cast<float>(region.h)};
+
+  // The run: renderers of the same mask and group. A sprite without a mask that lies
+  // wholly outside the masked region cannot touch a masked pixel, so it waits until
+  // after the run instead of breaking it: fewer passes.
+  std::vector<size_t> run, later;
+  size_t end = begin;
+  for (size_t j = begin; j < items.size(); ++j) {
+    const engine::DrawItem& it = items[j];
+    if (it.mask == first.mask && it.group == first.group) {
+      run.push_back(j);
+      end = j + 1;
+      continue;
+    }
+    if (inside && it.mask == SpriteMaskInteraction::None && it.kind == DrawKind::Sprite &&
+        !TransformedBounds(toScreen * it.world, static_cast<const SpriteRenderer*>(it.component)->localRect()).Overlaps(regionF)) {
+      later.push_back(j);
+      continue;
+    }
+    break;
+  }
+  while (!later.empty() && later.back() >= end) later.pop_back();  // those come after the run anyway
+  auto drawRun = [&](const Affine2D& m) {
+    for (size_t j : run) DrawItem(items[j], m, ppu);
+    context_.Flush();
+  };
+  auto drawLater = [&] {
+    for (size_t j : later) DrawItem(items[j], toScreen, ppu);
+  };
+
+  if (shapes.empty() || region.w <= 0 || region.h <= 0) {
+    if (!inside) drawRun(toScreen);  // nothing hides them; with no mask in view nothing shows
+    drawLater();
+    return end;
+  }
+  context_.Flush();
+  if (!EnsureTargets(region.w, region.h)) {
+    if (inside) SDL_RenderSetClipRect(renderer_, &clip);
+    drawRun(toScreen);
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    drawLater();
+    return end;
+  }
+  // The targets hold just the region, drawn shifted to their origin.
+  const Affine2D toLayer = Affine2D::Translate(-regionF.x, -regionF.y) * toScreen;
+  const SDL_Rect local{0, 0, region.w, region.h};
+  // The masked renderers, alone on a transparent layer.
+  SDL_SetRenderTarget(renderer_, layerTarget_);
+  SDL_RenderSetClipRect(renderer_, &local);
+  ClearRegion(renderer_, local);
+  drawRun(toLayer);
+  // The union of the masks' shapes.
+  SDL_SetRenderTarget(renderer_, maskTarget_);
+  SDL_RenderSetClipRect(renderer_, &local);
+  ClearRegion(renderer_, local);
+  const Affine2D shift = Affine2D::Translate(-regionF.x, -regionF.y);
+  for (const Shape& s : shapes) context_.Quad(s.texture, shift * s.m, s.local, Color{1, 1, 1, 1});
+  context_.Flush();
+  // Keep the layer where the masks are (or are not), then lay it on the screen.
+  SDL_SetRenderTarget(renderer_, layerTarget_);
+  SDL_RenderSetClipRect(renderer_, &local);
+  SDL_SetTextureBlendMode(maskTarget_, MaskBlend(inside));
+  SDL_RenderCopy(renderer_, maskTarget_, &local, &local);
+  SDL_SetRenderTarget(renderer_, nullptr);
+  SDL_RenderSetClipRect(renderer_, nullptr);
+  SDL_RenderCopy(renderer_, layerTarget_, &local, &region);
+  drawLater();
+  return end;
+}
+
+SDL_Texture* RenderSystem::Dot() {
+  if (dot_ || !renderer_) return dot_;
+  const int n = 32;
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, n, n, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (!s) return nullptr;
+  for (int y = 0; y < n; ++y) {
+    auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch);
+    for (int x = 0; x < n; ++x) {
+      float dx = (static_cast<float>(x) + 0.5f) / n * 2 - 1, dy = (static_cast<float>(y) + 0.5f) / n * 2 - 1;
+      float d = std::sqrt(dx * dx + dy * dy);
+      float a = std::clamp((1.0f - d) * n * 0.5f, 0.0f, 1.0f);  // one pixel of soft edge
+      row[x] = (static_cast<Uint32>(a * 255.0f + 0.5f) << 24) | 0x00FFFFFFu;
+    }
+  }
+  dot_ = SDL_CreateTextureFromSurface(renderer_, s);
+  SDL_FreeSurface(s);
+  if (dot_) SDL_SetTextureBlendMode(dot_, SDL_BLENDMODE_BLEND);
+  return dot_;
+}
+
+}  // namespace engine

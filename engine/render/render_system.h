@@ -1,0 +1,81 @@
+#pragma once
+// The frame system that draws: each frame (the Render step of the loop) it clears to the
+// main camera's background, draws the world of the active and the kept scene through the
+// main camera in draw order (engine/render/draw_order.h), then each screen layer (the UI),
+// then presents.
+
+#include <string>
+#include <vector>
+
+#include "engine/core/runtime.h"
+#include "engine/render/draw_order.h"
+#include "engine/render/render_context.h"
+
+struct SDL_Renderer;
+struct SDL_Texture;
+
+namespace engine {
+
+class Camera;
+
+// Something drawn in screen space after the world (the UI).
+class ScreenLayer {
+ public:
+  virtual ~ScreenLayer() = default;
+  virtual void DrawScreen(RenderContext& context) = 0;
+};
+
+class RenderSystem : public FrameSystem {
+ public:
+  explicit RenderSystem(SDL_Renderer* renderer);
+  ~RenderSystem() override;
+  RenderSystem(const RenderSystem&) = delete;
+  RenderSystem& operator=(const RenderSystem&) = delete;
+
+  // The loop's Render step: DrawFrame, then present when presenting.
+  void Render() override;
+  // Draws the whole picture into the renderer's back buffer without presenting.
+  void DrawFrame();
+  // Draws the current state again and saves it as PNG (the picture the screen shows).
+  bool SaveScreenshot(const std::string& path);
+  // Tests and benchmarks may draw without presenting.
+  void SetPresentEachFrame(bool on) { present_ = on; }
+
+  void AddScreenLayer(ScreenLayer* layer);
+  void RemoveScreenLayer(ScreenLayer* layer);
+
+  RenderContext& context() { return context_; }
+
+  struct FrameStats {
+    int drawn = 0;       // renderers, labels and particle systems drawn
+    int culled = 0;      // sprites outside the view
+    int drawCalls = 0;
+    int maskedRuns = 0;  // runs of masked renderers (two extra passes each)
+  };
+  const FrameStats& lastFrame() const { return stats_; }
+
+ private:
+  void DrawWorld(const Camera& cam);
+  void DrawItem(const DrawItem& item, const Affine2D& toScreen, float ppu);
+  void DrawSprite(const SpriteRenderer& sr, const Affine2D& m);
+  // Draws the masked run starting at `begin`; returns the index after it.
+  size_t DrawMaskedRun(size_t begin, const Affine2D& toScreen, float ppu);
+  bool EnsureTargets(int w, int h);
+  SDL_Texture* Dot();
+
+  SDL_Renderer* renderer_;
+  RenderContext context_;
+  std::vector<ScreenLayer*> layers_;
+  DrawList list_;
+  std::vector<Vertex> scratch_;
+  SDL_Texture* layerTarget_ = nullptr;
+  SDL_Texture* maskTarget_ = nullptr;
+  int targetW_ = 0, targetH_ = 0;
+  bool masksUnsupported_ = false;
+  SDL_Texture* dot_ = nullptr;
+  bool present_ = true;
+  bool warnedNoCamera_ = false;
+  FrameStats stats_;
+};
+
+}  // namespace engine

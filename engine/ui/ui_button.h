@@ -1,0 +1,46 @@
+#pragma once
+// A button: a pointer that goes down and comes up inside it clicks it. While pressed,
+// a UIImage on the same object is tinted by pressedColor.
+
+#include <functional>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/math.h"
+#include "engine/ui/pointer.h"
+
+namespace engine {
+
+class UIButton : public ComponentBase<UIButton> {
+ public:
+  static constexpr const char* kTypeName = "UIButton";
+  bool interactable = true;
+  Color pressedColor{0.8f, 0.8f, 0.8f, 1};
+
+  // Listeners run in the order added; returns an id for RemoveListener.
+  int AddListener(std::function<void()> onClick);
+  void RemoveListener(int id);
+  void RemoveAllListeners() { listeners_.clear(); }
+  int listenerCount() const { return static_cast<int>(listeners_.size()); }
+
+  // One pointer event in screen pixels (top left). True when the button took it: a press
+  // that began inside, and the moves and the release of that same pointer.
+  bool HandlePointer(PointerPhase phase, Vector2 screenPoint, int pointerId = 0);
+  // Clicks now when interactable and active (what a press and release inside does; tests use it).
+  void Click();
+  bool isPressed() const { return pressed_; }
+
+  void OnDisable() override { pressed_ = false; }
+
+ private:
+  struct Listener {
+    int id;
+    std::function<void()> fn;
+  };
+  std::vector<Listener> listeners_;
+  int nextId_ = 1;
+  bool pressed_ = false;
+  int pointer_ = -1;
+};
+
+}  // namespace engine

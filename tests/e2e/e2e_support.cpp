@@ -1,0 +1,57 @@
+#include "e2e_support.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace e2e {
+
+TempDir::TempDir() {
+  std::string templ = (std::filesystem::temp_directory_path() / "school-e2e-XXXXXX").string();
+  if (char* p = mkdtemp(templ.data())) path_ = p;
+}
+
+TempDir::~TempDir() {
+  std::error_code ec;
+  if (!path_.empty()) std::filesystem::remove_all(path_, ec);
+}
+
+void TempDir::Write(const std::string& name, const std::string& text) const {
+  std::ofstream(File(name), std::ios::binary) << text;
+}
+
+Run RunGame(const std::string& dataDir, const std::vector<std::string>& args) {
+  std::string cmd = std::string("'") + SCHOOL_BINARY + "' --headless --data-dir '" + dataDir + "'";
+  for (const std::string& a : args) cmd += " '" + a + "'";
+  cmd += " 2>&1";
+  Run run;
+  FILE* pipe = popen(cmd.c_str(), "r");
+  if (!pipe) return run;
+  std::array<char, 4096> buf{};
+  size_t n;
+  while ((n = fread(buf.data(), 1, buf.size(), pipe)) > 0) run.log.append(buf.data(), n);
+  int status = pclose(pipe);
+  run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return run;
+}
+
+nlohmann::json ReadJson(const std::string& path) {
+  std::ifstream in(path);
+  if (!in) return nullptr;
+  return nlohmann::json::parse(in, nullptr, false);
+}
+
+const nlohmann::json* FindObject(const nlohmann::json& dump, const std::string& path) {
+  if (!dump.contains("objects")) return nullptr;
+  for (const auto& o : dump["objects"])
+    if (o.value("path", "") == path) return &o;
+  return nullptr;
+}
+
+}  // namespace e2e

@@ -1,0 +1,37 @@
+#pragma once
+// Runs the game binary headless in a fresh data folder and reads what it wrote.
+
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace e2e {
+
+struct Run {
+  int exitCode = -1;
+  std::string log;  // stderr and stdout
+};
+
+// A temporary folder removed when the object goes.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::string& path() const { return path_; }
+  std::string File(const std::string& name) const { return path_ + "/" + name; }
+  void Write(const std::string& name, const std::string& text) const;
+
+ private:
+  std::string path_;
+};
+
+// `school --headless --data-dir DIR` plus `args`.
+Run RunGame(const std::string& dataDir, const std::vector<std::string>& args);
+nlohmann::json ReadJson(const std::string& path);
+// The dumped object with this path, or null.
+const nlohmann::json* FindObject(const nlohmann::json& dump, const std::string& path);
+
+}  // namespace e2e

@@ -1,0 +1,96 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+
+#include "e2e_support.h"
+
+namespace {
+
+using e2e::ReadJson;
+using e2e::RunGame;
+
+TEST(Headless, RunsFramesAndWritesTheDump) {
+  e2e::TempDir dir;
+  e2e::Run run = RunGame(dir.path(), {"--scene", "Main", "--frames", "10", "--dump-state", dir.File("out.json")});
+  ASSERT_EQ(run.exitCode, 0) << run.log;
+  nlohmann::json dump = ReadJson(dir.File("out.json"));
+  ASSERT_TRUE(dump.is_object()) << run.log;
+  EXPECT_EQ(dump["scene"], "Main");
+  EXPECT_EQ(dump["frame"], 10);
+  EXPECT_NEAR(dump["time"].get<double>(), 10.0 / 60.0, 1e-6);
+  EXPECT_TRUE(dump["prefs"].is_object());
+  ASSERT_TRUE(dump["objects"].is_array());
+  ASSERT_FALSE(dump["objects"].empty());
+  const auto& first = dump["objects"][0];
+  for (const char* key : {"path", "name", "tag", "layer", "active", "activeInHierarchy", "parent", "siblingIndex",
+                          "localPosition", "localEulerAngles", "localScale", "worldPosition", "id", "components"})
+    EXPECT_TRUE(first.contains(key)) << key;
+}
+
+TEST(Headless, ScriptDumpsReloadsAndRestartsIntoTheSameScene) {
+  e2e::TempDir dir;
+  dir.Write("play.txt",
+            "frames 5\n"
+            "dump " + dir.File("a.json") + "\n"
+            "reload\n"
+            "frames 2\n"
+            "dump " + dir.File("b.json") + "\n"
+            "restart\n"
+            "wait 0.5\n"
+            "dump " + dir.File("c.json") + "\n");
+  e2e::Run run = RunGame(dir.path(), {"--scene", "Main", "--script", dir.File("play.txt")});
+  ASSERT_EQ(run.exitCode, 0) << run.log;
+  EXPECT_EQ(ReadJson(dir.File("a.json"))["frame"], 5);
+  EXPECT_EQ(ReadJson(dir.File("b.json"))["frame"], 7);  // a reload keeps the clock
+  nlohmann::json c = ReadJson(dir.File("c.json"));
+  EXPECT_EQ(c["scene"], "Main");
+  EXPECT_EQ(c["frame"], 30);  // a fresh process counts from zero
+}
+
+TEST(Headless, BadInputExitsWithCodeTwo) {
+  e2e::TempDir dir;
+  dir.Write("bad.txt", "frames 1\nfly away\n");
+  struct Case {
+    std::vector<std::string> args;
+    const char* inLog;
+  } cases[] = {
+      {{"--no-such-flag"}, "unknown option"},
+      {{"--frames", "many"}, "--frames needs a count"},
+      {{"--script", dir.File("bad.txt")}, "line 2: unknown command \"fly\""},
+      {{"--script", dir.File("missing.txt")}, "cannot read the script"},
+  };
+  for (const Case& c : cases) {
+    e2e::Run run = RunGame(dir.path(), c.args);
+    EXPECT_EQ(run.exitCode, 2) << c.args[0] << "\n" << run.log;
+    EXPECT_NE(run.log.find(c.inLog), std::string::npos) << run.log;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Headless, ScreenshotShowsTheFirstRoom) {
+  e2e::TempDir dir;
+  dir.Write("shot.txt", "frames 2\nscreenshot " + dir.File("shot.png") + "\n");
+  e2e::Run run = RunGame(dir.path(), {"--scene", "Main", "--width", "640", "--height", "480", "--script",
+                                      dir.File("shot.txt")});
+  ASSERT_EQ(run.exitCode, 0) << run.log;
+  // A PNG of the size asked for: its header holds width and height big-endian.
+  std::string png;
+  {
+    std::ifstream in(dir.File("shot.png"), std::ios::binary);
+    png.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  ASSERT_GT(png.size(), 24u) << run.log;
+  EXPECT_EQ(png.substr(1, 3), "PNG");
+  auto be32 = [&](size_t at) {
+    return (uint32_t(uint8_t(png[at])) << 24) | (uint32_t(uint8_t(png[at + 1])) << 16) |
+           (uint32_t(uint8_t(png[at + 2])) << 8) | uint32_t(uint8_t(png[at + 3]));
+  };
+  EXPECT_EQ(be32(16), 640u);
+  EXPECT_EQ(be32(20), 480u);
+}
+
+}  // namespace

@@ -4,8 +4,10 @@
 #include "engine/audio/audio_bindings.h"
 #include "engine/content/component_registry.h"
 #include "engine/render/render_bindings.h"
+#include "game/models/model_bindings.h"
 
 void RegisterAllComponents(engine::ComponentRegistry& registry) {
   engine::RegisterRenderComponents(registry);
   engine::RegisterAudioComponents(registry);
+  game::RegisterModelComponents(registry);
 }

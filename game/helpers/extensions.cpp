@@ -2,12 +2,14 @@
 
 #include <charconv>
 
+#include "engine/render/text_label.h"
+
 namespace game {
 
-void Extensions::WriteInt(std::string& text, int32_t value) {
+void Extensions::WriteInt(engine::TextLabel& text, int32_t value) {
   char buf[16];
   auto end = std::to_chars(buf, buf + sizeof buf, value).ptr;
-  text.assign(buf, end);
+  text.text.assign(buf, end);
 }
 
 bool Extensions::IsInstrumentControl(std::string_view name) {

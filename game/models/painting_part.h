@@ -1,18 +1,16 @@
 #pragma once
 // A paintable part of an easel picture, with its two looks set in the scene.
 
-#include <string>
-
 #include "engine/core/component.h"
+#include "engine/render/sprite.h"
 
 namespace game {
 
 class PaintingPart : public engine::ComponentBase<PaintingPart> {
  public:
   static constexpr const char* kTypeName = "PaintingPart";
-  // Sprite names for now; they become sprite references when sprites exist.
-  std::string paintedSprite;
-  std::string unpaintedSprite;
+  engine::Sprite paintedSprite;
+  engine::Sprite unpaintedSprite;
 };
 
 }  // namespace game

@@ -13,6 +13,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
+#include "engine/render/text_label.h"
 #include "engine/storage/pref_store.h"
 #include "game/helpers/constants.h"
 #include "game/helpers/custom_json_converter.h"
@@ -52,11 +53,12 @@ TEST(Extensions, IsInstrumentControlIsExactAndCaseSensitive) {
 }
 
 TEST(Extensions, WriteIntReplacesTheText) {
-  std::string text = "old";
-  Extensions::WriteInt(text, -12);
-  EXPECT_EQ(text, "-12");
-  Extensions::WriteInt(text, std::numeric_limits<int32_t>::min());
-  EXPECT_EQ(text, "-2147483648");
+  engine::TextLabel label;
+  label.text = "old";
+  Extensions::WriteInt(label, -12);
+  EXPECT_EQ(label.text, "-12");
+  Extensions::WriteInt(label, std::numeric_limits<int32_t>::min());
+  EXPECT_EQ(label.text, "-2147483648");
 }
 
 // --- identities ---

@@ -5,9 +5,11 @@
 #include "engine/content/component_registry.h"
 #include "engine/render/render_bindings.h"
 #include "game/frontend/frontend_bindings.h"
+#include "game/models/model_bindings.h"
 
 void RegisterAllComponents(engine::ComponentRegistry& registry) {
   engine::RegisterRenderComponents(registry);
   engine::RegisterAudioComponents(registry);
+  game::RegisterModelComponents(registry);
   game::RegisterFrontendComponents(registry);
 }

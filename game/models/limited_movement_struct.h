@@ -1,0 +1,21 @@
+#pragma once
+// One fixed position of a limited-position container, held in memory only.
+
+#include "engine/core/math.h"
+
+namespace engine {
+class SceneObject;
+}
+
+namespace game {
+
+struct LimitedMovementStruct {
+  engine::SceneObject* Transform = nullptr;  // the prop this position belongs to
+  engine::Vector3 Position;
+  engine::Vector3 SecondPosition;  // the zero vector: there is no second position
+  bool isDuplicated = false;
+  bool isSettled = false;                       // the position is taken
+  engine::SceneObject* targetParent = nullptr;  // where the prop hangs when placed here
+};
+
+}  // namespace game

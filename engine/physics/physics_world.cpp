@@ -169,7 +169,27 @@ struct PhysicsWorld::Impl {
   DrawOrder drawOrder;
   uint64_t nextSerial = 1;
   uint64_t contactsVersion = 0;  // bumped whenever contacts leave the list mid-dispatch
+  // Objects whose body came or went: colliders at or below them look for their body
+  // again. Past a handful, every collider does.
+  std::vector<const SceneObject*> bodyObjects;
   bool bodiesChanged = true;
+  static constexpr size_t kMaxBodyObjects = 16;
+
+  void NoteBody(const Rigidbody2D& b) {
+    if (bodiesChanged) return;
+    if (!b.gameObject() || bodyObjects.size() >= kMaxBodyObjects) {
+      bodiesChanged = true;
+      bodyObjects.clear();
+      return;
+    }
+    bodyObjects.push_back(b.gameObject());
+  }
+  bool UnderChangedBody(const Slot& s) const {
+    for (const SceneObject* o : bodyObjects)
+      for (const ChainLink& l : s.chain)
+        if (l.object == o) return true;
+    return false;
+  }
 
   // ---------- slots ----------
 
@@ -348,7 +368,7 @@ struct PhysicsWorld::Impl {
     if (descChanged || chainChanged) Place(s, obj->localToWorldMatrix());
     bool shapeChanged = descChanged || chainChanged;
 
-    if (rebindBodies || structure || !s.bodyResolved) {
+    if (rebindBodies || structure || !s.bodyResolved || (!bodyObjects.empty() && UnderChangedBody(s))) {
       s.body = c.attachedRigidbody();
       s.bodyResolved = true;
     }
@@ -382,10 +402,11 @@ struct PhysicsWorld::Impl {
 
   void SyncAll() {
     bool rebind = bodiesChanged;
-    bodiesChanged = false;
     joined.clear();
     for (uint32_t i = 0; i < slots.size(); ++i)
       if (slots[i].collider) Sync(i, rebind);
+    bodiesChanged = false;
+    bodyObjects.clear();
   }
 
   void SyncJoined() {
@@ -696,12 +717,13 @@ struct PhysicsWorld::Impl {
   template <typename Call>
   void Tell(uint32_t self, uint32_t selfGen, uint32_t other, uint32_t otherGen, Call&& call) {
     for (size_t k = 0;; ++k) {
-      // Before each call: both colliders still in the world, the object still listening.
+      // Before each call: both colliders still in the world (a deactivated object's
+      // colliders leave it at once), the object not marked for destruction.
       if (!Alive(self, selfGen) || !Alive(other, otherGen)) return;
       Collider2D* mine = slots[self].collider;
       Collider2D* theirs = slots[other].collider;
       SceneObject* obj = mine->gameObject();
-      if (!obj || obj->isDestroyed() || !obj->activeInHierarchy()) return;
+      if (!obj || obj->isDestroyed()) return;
       if (k >= obj->components().size()) return;
       Component* comp = obj->components()[k].get();
       if (comp->hasAwoken()) call(*comp, *mine, *theirs);
@@ -996,7 +1018,7 @@ void PhysicsWorld::Register(Rigidbody2D& b) {
   if (b.link_.world) b.link_.world->Unregister(b);
   impl_->bodies.push_back(&b);
   b.link_.world = this;
-  impl_->bodiesChanged = true;
+  impl_->NoteBody(b);
 }
 
 void PhysicsWorld::Unregister(Rigidbody2D& b) {
@@ -1005,7 +1027,7 @@ void PhysicsWorld::Unregister(Rigidbody2D& b) {
     b.link_.Reset();
   }
   // Colliders may still point at it (a switched-off body is found but not simulated).
-  impl_->bodiesChanged = true;
+  impl_->NoteBody(b);
 }
 
 bool PhysicsWorld::ContainsPoint(const Collider2D& c, Vector2 point) const {

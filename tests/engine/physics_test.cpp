@@ -232,6 +232,9 @@ TEST_F(PhysicsFixture, TriggerContactsEndWhenAColliderLeavesTheWorld) {
        [](SceneObject* s, SceneObject*) { s->GetComponentInParent<Rigidbody2D>()->simulated = false; },
        [](SceneObject* s, SceneObject*) { s->GetComponentInParent<Rigidbody2D>()->simulated = true; }, "",
        "Sensor exit Fixture, Fixture exit Sensor"},
+      {"body switched off", [](SceneObject* s, SceneObject*) { s->GetComponentInParent<Rigidbody2D>()->SetEnabled(false); },
+       [](SceneObject* s, SceneObject*) { s->GetComponentInParent<Rigidbody2D>()->SetEnabled(true); }, "",
+       "Sensor exit Fixture, Fixture exit Sensor"},
       {"trigger turned solid", [](SceneObject* s, SceneObject*) { s->GetComponent<Collider2D>()->isTrigger = false; },
        [](SceneObject* s, SceneObject*) { s->GetComponent<Collider2D>()->isTrigger = true; }, "",
        "Sensor exit Fixture, Fixture exit Sensor"},
@@ -266,6 +269,25 @@ TEST_F(PhysicsFixture, TriggerContactsEndWhenAColliderLeavesTheWorld) {
     }
     Clear();
   }
+}
+
+TEST_F(PhysicsFixture, ABodyAddedOrRemovedAboveAColliderChangesWhatItFeels) {
+  SceneObject* holder = Object("Holder", {0, 0});
+  SceneObject* sensor = Object("Sensor", {0, 0}, Body::None, holder);
+  Box(sensor, {1, 1}, true);
+  SceneObject* fixture = Object("Fixture", {0.5f, 0});
+  Box(fixture);
+  Step();
+  EXPECT_EQ(Take(), "");  // two colliders without a body
+  auto* body = holder->AddComponent<Rigidbody2D>();
+  body->SetBodyType(RigidbodyType2D::Kinematic);
+  Step();
+  EXPECT_EQ(Take(), "Sensor enter Fixture, Fixture enter Sensor");
+  Destroy(body);
+  Step();  // the body goes at the end of this frame
+  EXPECT_EQ(Take(), "Sensor stay Fixture, Fixture stay Sensor");
+  Step();
+  EXPECT_EQ(Take(), "Sensor exit Fixture, Fixture exit Sensor");
 }
 
 TEST_F(PhysicsFixture, CallbacksMayDestroyDeactivateOrSwitchOffWhatTheyTouch) {

@@ -168,6 +168,7 @@ struct PhysicsWorld::Impl {
   std::vector<std::pair<uint32_t, uint32_t>> joined;  // slot, gen
   DrawOrder drawOrder;
   uint64_t nextSerial = 1;
+  bool stepping = false;
   uint64_t contactsVersion = 0;  // bumped whenever contacts leave the list mid-dispatch
   // Objects whose body came or went: colliders at or below them look for their body
   // again. Past a handful, every collider does.
@@ -368,22 +369,25 @@ struct PhysicsWorld::Impl {
     if (descChanged || chainChanged) Place(s, obj->localToWorldMatrix());
     bool shapeChanged = descChanged || chainChanged;
 
+    bool newBody = false;
     if (rebindBodies || structure || !s.bodyResolved || (!bodyObjects.empty() && UnderChangedBody(s))) {
-      s.body = c.attachedRigidbody();
+      Rigidbody2D* body = c.attachedRigidbody();
+      newBody = body != s.body || !s.bodyResolved;
+      s.body = body;
       s.bodyResolved = true;
     }
     BodyKind kind = KindOf(s.body);
     bool simulated = !s.body || (s.body->enabled() && s.body->simulated);
     bool participates = s.shapeValid && simulated;
     bool trigger = c.isTrigger;
-    if (kind != s.bodyKind || trigger != s.trigger || participates != s.participates) {
+    // Whatever decides pairing changed: look for partners again, judge old contacts anew.
+    if (newBody || kind != s.bodyKind || trigger != s.trigger || participates != s.participates) {
       s.bodyKind = kind;
       s.trigger = trigger;
       s.participates = participates;
       s.moved = true;
       s.requery = true;
     }
-    if (structure) s.requery = true;  // a new body may pair with colliders it could not before
     if (shapeChanged) s.moved = true;
 
     if (participates) {
@@ -430,6 +434,10 @@ struct PhysicsWorld::Impl {
         b->moveTarget_.reset();
       }
       if (b->bodyType() == RigidbodyType2D::Static) continue;
+      if (!Finite(b->gravityScale)) {
+        Log::Warning("Rigidbody2D on ", o->Path(), ": gravity scale is not a finite number; taken as 0");
+        b->gravityScale = 0;
+      }
       if (b->bodyType() == RigidbodyType2D::Dynamic) b->velocity += g * (b->gravityScale * dt);
       if (!Finite(b->velocity.x) || !Finite(b->velocity.y)) {
         Log::Warning("Rigidbody2D on ", o->Path(), ": velocity is not a finite number; stopped");
@@ -1039,12 +1047,18 @@ bool PhysicsWorld::ContainsPoint(const Collider2D& c, Vector2 point) const {
 void PhysicsWorld::PhysicsStep(float dt) {
   if (!(dt > 0) || !Finite(dt)) return;
   Impl& w = *impl_;
+  if (w.stepping) {
+    Log::Warning("a physics step was asked for from inside a contact call; skipped");
+    return;
+  }
+  w.stepping = true;
   w.Integrate(gravity, dt);
   w.SyncAll();
   w.FindNewPairs();
   w.UpdateContacts();
   w.Respond();
   w.Dispatch();
+  w.stepping = false;
 }
 
 void PhysicsWorld::SyncTransforms() { impl_->SyncAll(); }

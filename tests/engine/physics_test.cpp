@@ -290,6 +290,19 @@ TEST_F(PhysicsFixture, ABodyAddedOrRemovedAboveAColliderChangesWhatItFeels) {
   EXPECT_EQ(Take(), "Sensor exit Fixture, Fixture exit Sensor");
 }
 
+TEST_F(PhysicsFixture, AColliderGivenItsOwnBodyStartsFeelingItsFormerBodyMates) {
+  SceneObject* holder = Object("Holder", {0, 0}, Body::Kinematic);
+  SceneObject* mate = Object("Mate", {0, 0}, Body::None, holder);
+  Box(mate);
+  SceneObject* sensor = Object("Sensor", {0, 0}, Body::None, holder);
+  Box(sensor, {1, 1}, true);
+  Step();
+  EXPECT_EQ(Take(), "");  // one body
+  sensor->AddComponent<Rigidbody2D>()->SetBodyType(RigidbodyType2D::Kinematic);  // same type, new body
+  Step();
+  EXPECT_EQ(Take(), "Mate enter Sensor, Sensor enter Mate");
+}
+
 TEST_F(PhysicsFixture, CallbacksMayDestroyDeactivateOrSwitchOffWhatTheyTouch) {
   struct Case {
     const char* name;

@@ -6,6 +6,7 @@
 #include "app/state_dump.h"
 #include "engine/audio/audio_library.h"
 #include "engine/audio/audio_system.h"
+#include "engine/physics/physics_world.h"
 #include "engine/platform/frame_pacer.h"
 #include "engine/platform/platform.h"
 #include "engine/platform/screen.h"
@@ -52,6 +53,7 @@ struct App::Parts {
   std::unique_ptr<engine::AudioLibrary> sounds;
   std::unique_ptr<engine::ContentLoader> content;
   std::unique_ptr<engine::Runtime> runtime;
+  std::unique_ptr<engine::PhysicsWorld> physics;
   std::unique_ptr<engine::TweenSystem> tweens;
   std::unique_ptr<engine::AudioSystem> audio;
   std::unique_ptr<engine::RenderSystem> render;
@@ -91,6 +93,7 @@ bool App::Init() {
 
   parts_->runtime = std::make_unique<engine::Runtime>();
   engine::Runtime& rt = *parts_->runtime;
+  parts_->physics = std::make_unique<engine::PhysicsWorld>(rt);  // adds itself to the loop
   parts_->tweens = std::make_unique<engine::TweenSystem>();
   engine::AudioOptions sound;
   sound.kind = options_.headless ? engine::AudioBackendKind::Silent : engine::AudioBackendKind::SdlMixer;
@@ -219,6 +222,7 @@ int App::Run() {
 void App::Shutdown() {
   // The scene goes first (its components may still save), then the store is flushed.
   if (parts_->runtime) {
+    parts_->physics.reset();  // before the runtime, as the world asks
     parts_->runtime.reset();
     parts_->ui.reset();
     parts_->render.reset();

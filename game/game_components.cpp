@@ -3,6 +3,7 @@
 
 #include "engine/audio/audio_bindings.h"
 #include "engine/content/component_registry.h"
+#include "engine/physics/physics_bindings.h"
 #include "engine/render/render_bindings.h"
 #include "game/frontend/frontend_bindings.h"
 #include "game/models/model_bindings.h"
@@ -10,6 +11,7 @@
 void RegisterAllComponents(engine::ComponentRegistry& registry) {
   engine::RegisterRenderComponents(registry);
   engine::RegisterAudioComponents(registry);
+  engine::RegisterPhysicsComponents(registry);
   game::RegisterModelComponents(registry);
   game::RegisterFrontendComponents(registry);
 }

@@ -39,6 +39,8 @@ class Rigidbody2D final : public ComponentBase<Rigidbody2D> {
   float friction = 0.4f;       // slows sliding along a solid collider (0: ice)
 
   RigidbodyType2D bodyType() const { return bodyType_; }
+  // For the scene-file binding: a body is built with its type, before it moves.
+  static constexpr auto BodyTypeField() { return &Rigidbody2D::bodyType_; }
   // A body that stops being dynamic stops: its velocity becomes zero.
   void SetBodyType(RigidbodyType2D type);
   bool isKinematic() const { return bodyType_ == RigidbodyType2D::Kinematic; }

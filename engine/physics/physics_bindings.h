@@ -1,0 +1,7 @@
+#pragma once
+// Scene-file bindings of the bodies and colliders.
+
+namespace engine {
+class ComponentRegistry;
+void RegisterPhysicsComponents(ComponentRegistry& registry);
+}  // namespace engine

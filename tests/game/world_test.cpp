@@ -280,6 +280,7 @@ TEST_F(WorldTest, RestorePutsEveryKindOfObjectBackAtItsSavedParentAndPlace) {
   // The last section is never restored, even with a record for one of its props.
   MovableModel far = Record(props, kApple);
   far.Id = "Last_Layer1_0_(1.00, 0.50, 0.00)";
+  far.CurrentParentType = ParentType::LAYER;
   far.CurrentParentId = "2_0";
   far.CurrentPosition = {8, 8, 0};
   props.push_back(far);

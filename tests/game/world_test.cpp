@@ -316,6 +316,8 @@ TEST_F(WorldTest, RestorePutsEveryKindOfObjectBackAtItsSavedParentAndPlace) {
   EXPECT_EQ(At(spoon).GetComponent<engine::SpriteRenderer>()->maskInteraction,
             engine::SpriteMaskInteraction::VisibleInsideMask);
   EXPECT_EQ(At(spoon).localPosition(), Vector3(0.2f, 0.1f, 0));
+  // The container's start ran before the prop's own: its home is where the restore put it.
+  EXPECT_EQ(At(spoon).GetComponent<MovableObjectBehaviour>()->defaultPosition, Vector3(0.2f, 0.1f, 0));
   // On another prop, with rotation and scale.
   const std::string cherry = spoon + "/Cherry";
   EXPECT_EQ(At(cherry).localPosition(), Vector3(0, 0.3f, 0));

@@ -144,6 +144,7 @@ const std::string kBallA = "Layer1_Abacus_0_(-0.50, 0.00, 0.00)";
 const std::string kBallB = "Layer1_Abacus_1_(-0.50, -0.50, 0.00)";
 const std::string kPear = "A_Layer2_0_(-1.00, 0.25, 0.00)";
 const std::string kSpoon = "B_Layer1_1_(2.00, 0.50, 0.00)";
+const std::string kBag = "A_CharacterBusSeatContainer_2_(2.00, 0.50, 0.00)";
 const std::string kHolder = "A_Layer1_3_(4.00, 1.00, 0.00)";
 const std::string kBox = "A_Layer1_4_(5.00, 1.00, 0.00)";
 const std::string kTable = "A_Layer1_5_(6.00, 1.00, 0.00)";
@@ -167,7 +168,7 @@ TEST_F(WorldTest, FirstRunRegistersTheWorldAsBuiltInWalkOrderButNotTheLastSectio
   // each walked depth first, inactive objects included; nothing of "Last".
   const std::vector<MovableModel> props = PlayerPrefsUtils::MOVABLE_OBJECTS();
   EXPECT_EQ(Ids(props), (std::vector<std::string>{kApple, kHidden, kPlate, kCherry, kCup, kToy, kStamp1, kStamp2,
-                                                  kBallA, kBallB, kPear, kSpoon}));
+                                                  kBallA, kBallB, kPear, kBag, kSpoon}));
   EXPECT_EQ(Ids(PlayerPrefsUtils::UNMOVABLE_OBJECTS()),
             (std::vector<std::string>{kHolder, kBox, kTable, kPile, kAbacus, kSeat1, kSeat2}));
   const std::vector<CharacterModel> characters = PlayerPrefsUtils::CHARACTER_OBJECTS();
@@ -187,6 +188,7 @@ TEST_F(WorldTest, FirstRunRegistersTheWorldAsBuiltInWalkOrderButNotTheLastSectio
                         {kCherry, ParentType::MOVABLE_OBJECT, kPlate},
                         {kCup, ParentType::UNMOVABLE_OBJECT, kTable},
                         {kToy, ParentType::CHARACTER, kKid},
+                        {kBag, ParentType::LAYER, "0_2"},
                         {kSpoon, ParentType::LAYER, "1_0"}};
   std::vector<MovableModel> list = props;
   for (const Case& c : cases) {
@@ -269,6 +271,7 @@ TEST_F(WorldTest, RestorePutsEveryKindOfObjectBackAtItsSavedParentAndPlace) {
   placed(kHidden, ParentType::LAYER, "0_1", {5, 5, 0});
   placed(kStamp2, ParentType::LAYER, "0_0", {3, 3, 0});
   placed(kBallB, ParentType::UNMOVABLE_OBJECT, kAbacus, {0.5f, -0.5f, 0});
+  placed(kBag, ParentType::LAYER, "0_2", {2.5f, 0.7f, 0});
   CharacterModel& kid2 = Record(kids, kKid2);
   kid2.CurrentParentType = ParentType::UNMOVABLE_OBJECT;
   kid2.CurrentParentId = kHolder;
@@ -316,8 +319,6 @@ TEST_F(WorldTest, RestorePutsEveryKindOfObjectBackAtItsSavedParentAndPlace) {
   EXPECT_EQ(At(spoon).GetComponent<engine::SpriteRenderer>()->maskInteraction,
             engine::SpriteMaskInteraction::VisibleInsideMask);
   EXPECT_EQ(At(spoon).localPosition(), Vector3(0.2f, 0.1f, 0));
-  // The container's start ran before the prop's own: its home is where the restore put it.
-  EXPECT_EQ(At(spoon).GetComponent<MovableObjectBehaviour>()->defaultPosition, Vector3(0.2f, 0.1f, 0));
   // On another prop, with rotation and scale.
   const std::string cherry = spoon + "/Cherry";
   EXPECT_EQ(At(cherry).localPosition(), Vector3(0, 0.3f, 0));
@@ -340,6 +341,11 @@ TEST_F(WorldTest, RestorePutsEveryKindOfObjectBackAtItsSavedParentAndPlace) {
   // A separation ball away from its default place draws in front.
   EXPECT_EQ(order("SectionsContainer/A/Layer1/Abacus/BallA"), 1);
   EXPECT_EQ(order("SectionsContainer/A/Layer1/Abacus/BallB"), Constants::SEPERATION_BALL_SORTING_ORDER_TARGET);
+  // Bag was made before the container, yet its own start ran after the restore:
+  // its home is where the restore put it.
+  const SceneObject& bag = At("CharacterSelection/SchoolBus/CharacterBusSeatContainer/Bag");
+  EXPECT_EQ(bag.localPosition(), Vector3(2.5f, 0.7f, 0));
+  EXPECT_EQ(bag.GetComponent<MovableObjectBehaviour>()->defaultPosition, Vector3(2.5f, 0.7f, 0));
   // Nothing is saved by a restore.
   EXPECT_EQ(PlayerPrefsUtils::MOVABLE_OBJECTS(), props);
 }

@@ -197,3 +197,38 @@ TEST_F(RuntimeFixture, RealSecondsIgnoreTheTimeScale) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(RuntimeFixture, SceneLoadsByNameAndIndexKeepPersistentObjects) {
+  int built = 0;
+  runtime.SetBuildList({"Splash", "HomePage", "Main"});
+  runtime.SetSceneFactory([&](const std::string& name, int index) -> std::unique_ptr<Scene> {
+    if (name == "Broken") return nullptr;
+    ++built;
+    auto s = std::make_unique<Scene>(name, index);
+    s->CreateObject("In" + name)->AddComponent<Recorder>(name);
+    return s;
+  });
+  ASSERT_TRUE(runtime.LoadSceneNow("Splash"));
+  SceneObject* keeper = runtime.activeScene()->CreateObject("DialogManager");
+  keeper->AddComponent<Recorder>("keeper");
+  runtime.DontDestroyOnLoad(keeper);
+
+  EXPECT_TRUE(runtime.LoadScene(2));
+  EXPECT_EQ(runtime.activeScene()->name(), "Splash");  // a load happens at the next frame
+  runtime.Frame(kDt);
+  EXPECT_EQ(runtime.activeScene()->name(), "Main");
+  EXPECT_EQ(runtime.activeScene()->buildIndex(), 2);
+  EXPECT_EQ(runtime.Find("InSplash"), nullptr);
+  EXPECT_EQ(runtime.Find("DialogManager"), keeper);
+
+  EXPECT_FALSE(runtime.LoadScene("Nowhere"));
+  EXPECT_FALSE(runtime.LoadScene(7));
+  runtime.SetBuildList({"Splash", "HomePage", "Main", "Broken"});
+  EXPECT_FALSE(runtime.LoadSceneNow("Broken"));  // nothing changes when a scene cannot be built
+  EXPECT_EQ(runtime.activeScene()->name(), "Main");
+  EXPECT_EQ(built, 2);
+}
+
+}  // namespace

@@ -1,0 +1,33 @@
+#include "game/helpers/audio_manager.h"
+
+#include "engine/audio/audio_source.h"
+#include "game/helpers/player_prefs_utils.h"
+
+namespace game {
+
+bool AudioManager::isSoundOn = false;
+bool AudioManager::isMusicOn = false;
+
+void AudioManager::Play(engine::AudioSource* audioSource) {
+  if (isSoundOn && audioSource && !audioSource->isPlaying()) audioSource->Play();
+}
+
+void AudioManager::SetSound(bool isOn) {
+  isSoundOn = isOn;
+  PlayerPrefsUtils::SetIS_SOUND_ON(isOn);
+}
+
+void AudioManager::SetMusic(bool isOn) {
+  isMusicOn = isOn;
+  PlayerPrefsUtils::SetIS_MUSIC_ON(isOn);
+}
+
+void AudioManager::PlayMusic(engine::AudioSource* audioSource) {
+  if (isMusicOn && audioSource) audioSource->Play();
+}
+
+void AudioManager::PauseMusic(engine::AudioSource* audioSource) {
+  if (audioSource) audioSource->Pause();
+}
+
+}  // namespace game

@@ -17,6 +17,7 @@
 #include "engine/content/component_registry.h"
 #include "engine/content/content_loader.h"
 #include "game/game_components.h"
+#include "game/world/sections_container_controller.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/runtime.h"
@@ -112,6 +113,7 @@ bool App::Init() {
                                           : (options_.headless ? 1ull : static_cast<unsigned long long>(time(nullptr))));
   rt.SetBuildList(kBuildList);
   RegisterAllComponents(parts_->registry);
+  parts_->identity = game::KeptIdentity;
   parts_->sounds = std::make_unique<engine::AudioLibrary>(engine::DefaultSoundsFolder());
   parts_->content = std::make_unique<engine::ContentLoader>(assets, parts_->registry);
   parts_->content->Provide(parts_->sounds.get());

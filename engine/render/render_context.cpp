@@ -39,8 +39,18 @@ void RenderContext::Quad(SDL_Texture* texture, const Affine2D& m, const Rect& r,
 
 void RenderContext::Triangles(SDL_Texture* texture, const Vertex* vertices, int count) {
   if (count <= 0) return;
-  if (texture != batchTexture_ || batch_.size() + static_cast<size_t>(count) > 60000) Flush();
+  // An opaque sprite drawn untinted needs no blending; the software renderer fills it much faster.
+  bool blends = !(texture && vertices[0].a == 255 && sprites_.IsOpaque(texture));
+  if (texture != batchTexture_ || blends != batchBlends_ || batch_.size() + static_cast<size_t>(count) > 60000) Flush();
+  if (texture) {
+    auto [it, fresh] = blendSet_.try_emplace(texture, true);
+    if (fresh || it->second != blends) {
+      SDL_SetTextureBlendMode(texture, blends ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+      it->second = blends;
+    }
+  }
   batchTexture_ = texture;
+  batchBlends_ = blends;
   batch_.insert(batch_.end(), vertices, vertices + count);
 }
 

@@ -3,6 +3,7 @@
 // that joins consecutive triangles of one texture into one draw call.
 
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/math.h"
@@ -50,6 +51,8 @@ class RenderContext {
   SpriteCache sprites_;
   TextCache texts_;
   SDL_Texture* batchTexture_ = nullptr;
+  bool batchBlends_ = true;
+  std::unordered_map<const SDL_Texture*, bool> blendSet_;  // the blend each texture was last given
   std::vector<Vertex> batch_;
   int drawCalls_ = 0;
 };

@@ -11,6 +11,26 @@
 
 namespace engine {
 
+namespace {
+// Scanned once per rasterisation: a software renderer fills opaque pixels far faster unblended.
+bool FullyOpaque(SDL_Surface* surface) {
+  const SDL_PixelFormat* f = surface->format;
+  if (f->BytesPerPixel != 4 || f->Amask == 0) return false;
+  if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return false;
+  bool opaque = true;
+  for (int y = 0; y < surface->h && opaque; ++y) {
+    const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(surface->pixels) + y * surface->pitch);
+    for (int x = 0; x < surface->w; ++x)
+      if ((row[x] & f->Amask) != f->Amask) {
+        opaque = false;
+        break;
+      }
+  }
+  if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+  return opaque;
+}
+}  // namespace
+
 SpriteCache::SpriteCache(SDL_Renderer* renderer) : renderer_(renderer) {
   SDL_RendererInfo info{};
   if (renderer_ && SDL_GetRendererInfo(renderer_, &info) == 0 && info.max_texture_width > 0)
@@ -26,6 +46,7 @@ void SpriteCache::Clear() {
   for (auto& [name, e] : entries_)
     if (e.texture && e.texture != placeholder_) SDL_DestroyTexture(e.texture);
   entries_.clear();
+  opaque_.clear();  // a new texture may take a freed one's address
 }
 
 bool SpriteCache::SetDensity(float ppu) {
@@ -88,6 +109,8 @@ SpriteTexture SpriteCache::Rasterise(std::string_view name) {
         t.height = surface->h;
         SDL_SetTextureBlendMode(t.texture, SDL_BLENDMODE_BLEND);
         SDL_SetTextureScaleMode(t.texture, SDL_ScaleModeLinear);
+        t.opaque = FullyOpaque(surface);
+        if (t.opaque) opaque_.insert(t.texture);
       }
     }
     if (surface) SDL_FreeSurface(surface);

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "engine/core/math.h"
 
@@ -19,6 +20,7 @@ struct SpriteTexture {
   int width = 0, height = 0;  // pixels
   Vector2 worldSize{1, 1};
   bool placeholder = false;   // missing or unreadable: a magenta checker
+  bool opaque = false;        // every pixel fully covered (drawn without blending when untinted)
 };
 
 class SpriteCache {
@@ -42,6 +44,8 @@ class SpriteCache {
   int rasterisations() const { return rasterisations_; }
   int hits() const { return hits_; }
   size_t size() const { return entries_.size(); }
+  // True for a texture of this cache whose pixels are all fully opaque.
+  bool IsOpaque(const SDL_Texture* texture) const { return opaque_.count(texture) != 0; }
 
  private:
   SDL_Texture* Placeholder();
@@ -51,6 +55,7 @@ class SpriteCache {
   int maxTextureSize_ = 4096;
   SDL_Texture* placeholder_ = nullptr;
   std::unordered_map<std::string, SpriteTexture> entries_;
+  std::unordered_set<const SDL_Texture*> opaque_;
   int rasterisations_ = 0;
   int hits_ = 0;
 };

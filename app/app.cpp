@@ -132,7 +132,7 @@ bool App::Init() {
   if (options_.height) screen.height = options_.height;
   if (!options_.headless && !options_.width) screen.width = 1280;
   if (!options_.headless && !options_.height) screen.height = 720;
-  if (options_.dpi > 0 || options_.headless) screen.dpi = options_.dpi > 0 ? options_.dpi : 160;
+  if (options_.dpi >= 0 || options_.headless) screen.dpi = options_.dpi >= 0 ? options_.dpi : 160;
   if (!parts_->platform.Open(screen)) {
     engine::Log::Error("cannot open the screen");
     return false;
@@ -271,9 +271,16 @@ int App::RunScript(const Script& script) {
       case ScriptOp::Up:
       case ScriptOp::Cancel:
         if (!parts_->input->IsFingerDown(c.finger)) return fail("finger " + std::to_string(c.finger) + " is not down");
-        if (c.op == ScriptOp::Up)
-          parts_->input->FingerUp(c.finger, parts_->input->FingerPosition(c.finger));
-        else
+        if (c.op == ScriptOp::Up) {
+          engine::Vector2 at = parts_->input->FingerPosition(c.finger);
+          if (c.hasTarget) {
+            engine::Vector3 world;
+            std::string why;
+            if (!ResolveTarget(rt, c.target, world, at, why)) return fail(why);
+            parts_->input->FingerMove(c.finger, at);
+          }
+          parts_->input->FingerUp(c.finger, at);
+        } else
           parts_->input->FingerCancel(c.finger);
         if (!Advance(1)) return 0;
         break;

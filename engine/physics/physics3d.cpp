@@ -56,13 +56,18 @@ bool Physics3D::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, int 
   for (BoxCollider3D* box : Boxes()) {
     const SceneObject* o = box->gameObject();
     if (!o || !box->isActiveAndEnabled() || !LayerInMask(o->layer, layerMask)) continue;
-    Matrix4x4 toLocal = o->worldToLocalMatrix();
+    Matrix4x4 toWorld = o->localToWorldMatrix();
+    const float* m = toWorld.m;
+    float det = m[0] * (m[5] * m[10] - m[9] * m[6]) - m[4] * (m[1] * m[10] - m[9] * m[2]) +
+                m[8] * (m[1] * m[6] - m[5] * m[2]);
+    if (std::fabs(det) < 1e-12f) continue;  // a box squashed flat has no inside
+    Matrix4x4 toLocal = toWorld.InverseAffine();
     Vector3 a = box->center - box->size * 0.5f, b = box->center + box->size * 0.5f;
     Vector3 lo{std::min(a.x, b.x), std::min(a.y, b.y), std::min(a.z, b.z)};
     Vector3 hi{std::max(a.x, b.x), std::max(a.y, b.y), std::max(a.z, b.z)};
     // The local ray keeps the world parameter: local point = toLocal(origin + t * dir).
     float t = SlabEnter(toLocal.MultiplyPoint(ray.origin), toLocal.MultiplyVector(dir), lo, hi);
-    if (!std::isfinite(t) || t < 0 || t > maxDistance || t >= best) continue;  // a flat box finds nothing
+    if (!std::isfinite(t) || t < 0 || t > maxDistance || t >= best) continue;
     best = t;
     hit.collider = box;
     hit.distance = t;

@@ -17,7 +17,10 @@
 #include "game/models/touchable_object.h"
 #include "game/props/movable_object_behaviour.h"
 #include "game/props/sonar_object_behaviour_on_objects.h"
+#include "engine/physics/box_collider3d.h"
 #include "game/touch/camera_movement_controller.h"
+#include "game/touch/drag_and_drop_3d.h"
+#include "game/touch/drag_and_drop_with_mouse_click.h"
 #include "game/touch/drag_and_drop_with_multiple_touch.h"
 #include "game/touch/on_touch_listener.h"
 #include "game/world/unmovable_object_behaviour.h"
@@ -269,6 +272,76 @@ TEST(CameraMovement, AFingerThatRestsBeforeItLiftsDoesNotFling) {
   float x = w.CameraX();
   w.Frame(30);
   EXPECT_NEAR(w.CameraX(), x, 1e-6);
+}
+
+// The alternate drags alone: the loop and the swipes are switched off.
+struct AlternateDrag : ::testing::Test {
+  TouchWorld w;
+  void SetUp() override {
+    Loop().SetEnabled(false);
+    CameraControl().isAvailableToCameraMovement = false;
+  }
+  template <typename T> T* Add() {
+    SceneObject* o = w.runtime().activeScene()->CreateObject(T::kTypeName);
+    T* c = o->AddComponent<T>();
+    w.runtime().WakeTree(*o);
+    w.Frame();
+    return c;
+  }
+};
+
+TEST_F(AlternateDrag, MouseClickDragTakesOnlyARestingPropAndFreezesWhenFingersChange) {
+  auto* drag = Add<DragAndDropWithMouseClick>();
+  SceneObject* apple = w.Find("Apple");
+  w.Find("Pear")->tag = "TAG_OBJECT_MOVING";
+  for (const char* refused : {"Kid", "Pear"}) {
+    w.input().FingerDown(0, w.ScreenOf(refused));
+    w.Frame();
+    EXPECT_FALSE(drag->isMouseDrag) << refused;
+    w.input().FingerUp(0, w.ScreenOf(refused));
+    w.Frame();
+  }
+  w.input().FingerDown(0, {528 + 27, 540});  // a quarter unit right of the apple's centre
+  w.Frame();
+  ASSERT_TRUE(drag->isMouseDrag);
+  EXPECT_EQ(drag->draggableTransform, apple);
+  w.input().FingerMove(0, {960 + 27, 540 - 108});
+  w.Frame();
+  EXPECT_NEAR(apple->position().x, 0, 1e-3);  // keeps the grip offset
+  EXPECT_NEAR(apple->position().y, 1, 1e-3);
+  EXPECT_NEAR(apple->position().z, 0, 1e-3);
+  w.input().FingerDown(1, {100, 100});
+  w.input().FingerMove(0, {1500, 800});
+  w.Frame(2);
+  EXPECT_NEAR(apple->position().x, 0, 1e-3);  // a second finger freezes it
+  w.input().FingerUp(0, {1500, 800});
+  w.Frame();
+  EXPECT_FALSE(drag->isMouseDrag);
+  EXPECT_TRUE(drag->offset == engine::Vector3{});
+}
+
+TEST_F(AlternateDrag, ThreeDimensionalDragMovesABoxAtItsDepth) {
+  auto* drag = Add<DragAndDrop3D>();
+  SceneObject* box = w.runtime().activeScene()->CreateObject("Crate");
+  box->SetLocalPosition({2, -2, 3});
+  box->AddComponent<engine::BoxCollider3D>();
+  w.runtime().WakeTree(*box);
+  w.input().FingerDown(0, w.ScreenOf("Crate"));
+  w.Frame();
+  ASSERT_TRUE(drag->isMouseDrag);
+  EXPECT_EQ(drag->target, box);
+  EXPECT_EQ(drag->hitInfo.collider, box->GetComponent<engine::BoxCollider3D>());
+  w.input().FingerMove(0, {960, 540});
+  w.Frame();
+  EXPECT_TRUE(box->position() == (engine::Vector3{0, 0, 3}));
+  w.input().FingerUp(0, {960, 540});
+  w.Frame();
+  EXPECT_FALSE(drag->isMouseDrag);
+  w.input().FingerDown(0, {100, 100});  // a press on nothing
+  w.input().FingerMove(0, {200, 200});
+  w.Frame(2);
+  EXPECT_FALSE(drag->isMouseDrag);
+  EXPECT_TRUE(box->position() == (engine::Vector3{0, 0, 3}));
 }
 
 // 100,000 random touch events of one to five fingers, every phase, anywhere on (and a

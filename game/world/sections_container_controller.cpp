@@ -87,15 +87,14 @@ void SectionsContainerController::AlignSectionContainerToLeftOfScreen() {
     engine::Log::Warning("no main camera: the row of sections is not lined up with the screen");
     return;
   }
+  // Moving the world position directly is the same as detaching, moving and
+  // attaching again, and keeps the container's place among its siblings.
   engine::SceneObject* self = gameObject();
-  engine::SceneObject* parent = self->parent();
-  if (parent) self->SetParent(nullptr, true);
   const float h = camera->orthographicSize;
   const float a = camera->aspect();
   engine::Vector3 p = self->position();
   p.x -= std::fabs(h * kLayoutAspect - a * h);
   self->SetPosition(p);
-  if (parent) self->SetParent(parent, true);
 }
 
 void SectionsContainerController::FillObjectLists() {

@@ -9,6 +9,7 @@
 #include "game/frontend/frontend_bindings.h"
 #include "game/models/model_bindings.h"
 #include "game/props/props_bindings.h"
+#include "game/touch/touch_bindings.h"
 #include "game/world/world_bindings.h"
 
 void RegisterAllComponents(engine::ComponentRegistry& registry) {
@@ -20,4 +21,5 @@ void RegisterAllComponents(engine::ComponentRegistry& registry) {
   game::RegisterWorldComponents(registry);
   game::RegisterPropsComponents(registry);
   game::RegisterCharactersComponents(registry);
+  game::RegisterTouchComponents(registry);
 }

@@ -47,4 +47,26 @@ CharacterModel CharacterBehaviour::GenerateCharacterModelOnFirstSetUp() {
 
 void CharacterBehaviour::SetAnimationOnStart() {}
 
+// --- the drag loop's calls (only their state switch so far) ---
+
+void CharacterBehaviour::OnHeld() {
+  characterIsHeld = true;
+  characterIsReleased = false;
+}
+
+void CharacterBehaviour::OnSettled(engine::SceneObject* /*holder*/) {
+  characterIsHeld = false;
+  characterIsReleased = false;
+}
+
+void CharacterBehaviour::OnReleased() {
+  characterIsHeld = false;
+  characterIsReleased = true;
+}
+
+void CharacterBehaviour::ReleaseHeldObjects(HandType /*handType*/, engine::SceneObject* /*exceptionalObjectThatWillNotReleased*/) {}
+void CharacterBehaviour::TriggerHulahopEndAnimation() {}
+void CharacterBehaviour::StopReadingBookAnimation() {}
+void CharacterBehaviour::SetReadingSpriteNull() {}
+
 }  // namespace game

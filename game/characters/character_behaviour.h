@@ -11,6 +11,7 @@
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 #include "engine/tween/tween.h"
+#include "game/helpers/constants.h"
 #include "game/models/character_model.h"
 
 namespace engine {
@@ -64,6 +65,24 @@ class CharacterBehaviour : public engine::ComponentBase<CharacterBehaviour> {
   // The pose of where it sits, taken 0.1 s after start. Nothing yet: the poses
   // come with the animation state machines.
   void SetAnimationOnStart();
+
+  // --- the drag loop's calls ---
+  // For now each does only the state switch the drag loop relies on; placement, poses
+  // and held props come with the character's own work.
+  // Picked up: characterIsHeld.
+  void OnHeld();
+  // Seated in `holder` (a holder or a bus seat): no longer held.
+  void OnSettled(engine::SceneObject* holder);
+  // Let go over no free holder: falls (characterIsReleased).
+  void OnReleased();
+  // Drops the props in its hands but `exceptionalObjectThatWillNotReleased`. Not built yet.
+  void ReleaseHeldObjects(HandType handType, engine::SceneObject* exceptionalObjectThatWillNotReleased = nullptr);
+  // Ends the hula hoop pose. Not built yet.
+  void TriggerHulahopEndAnimation();
+  // Ends the reading pose. Not built yet.
+  void StopReadingBookAnimation();
+  // Hides the open book. Not built yet.
+  void SetReadingSpriteNull();
 
  private:
   std::string characterObjectId;  // kept identity; formed while empty or white space

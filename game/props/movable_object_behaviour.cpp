@@ -140,4 +140,30 @@ bool MovableObjectBehaviour::IsOnDefaultPosition() const { return gameObject()->
 
 void MovableObjectBehaviour::SetPositionToDefault() { gameObject()->SetLocalPosition(defaultPosition); }
 
+// --- the drag loop's calls (only their tag and state switch so far) ---
+
+void MovableObjectBehaviour::OnHeld() {
+  gameObject()->tag = std::string(Constants::TAG_OBJECT_MOVING);
+  isSettledToHand = false;
+  isHeld = true;
+  isReleased = false;
+  isSettled = false;
+}
+
+void MovableObjectBehaviour::OnReleased() {
+  gameObject()->tag = std::string(Constants::TAG_OBJECT_MOVABLE);
+  isHeld = false;
+  isReleased = true;
+  isSettled = false;
+}
+
+void MovableObjectBehaviour::OnSettled(engine::SceneObject* /*settledObject*/, ParentType /*parentType*/) {
+  gameObject()->tag = std::string(Constants::TAG_OBJECT_MOVABLE);
+  isHeld = false;
+  isReleased = false;
+  isSettled = true;
+}
+
+void MovableObjectBehaviour::CheckCurrentPositionToMoveLimitedPosition() {}
+
 }  // namespace game

@@ -109,6 +109,18 @@ class MovableObjectBehaviour : public engine::ComponentBase<MovableObjectBehavio
   // Puts the prop at its home place at once.
   void SetPositionToDefault();
 
+  // --- the drag loop's calls ---
+  // For now each does only the tag and state switch the drag loop relies on; the rest
+  // of the pick-up, release and settle steps comes with the prop's own work.
+  // Picked up: tagged "TAG_OBJECT_MOVING", isHeld.
+  void OnHeld();
+  // Let go over nothing: falls (isReleased), tagged "TAG_OBJECT_MOVABLE" again.
+  void OnReleased();
+  // Comes to rest under `settledObject`: tagged "TAG_OBJECT_MOVABLE" again, isSettled.
+  void OnSettled(engine::SceneObject* settledObject, ParentType parentType);
+  // Lift-off of a limited-position prop: snap to its fixed position or go home. Not built yet.
+  void CheckCurrentPositionToMoveLimitedPosition();
+
  private:
   std::string movableObjectId;  // kept identity; formed while empty or white space
 };

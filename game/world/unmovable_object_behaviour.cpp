@@ -57,4 +57,9 @@ void UnmovableObjectBehaviour::SortChildren() {
     engine::Log::Debug("SortChildren: ", props.size(), " props on \"", gameObject()->Path(), "\" in front-to-back order");
 }
 
+// --- the drag loop's calls (not built yet) ---
+
+engine::SceneObject* UnmovableObjectBehaviour::ReturnAvailableSlot(engine::Vector3 /*mPosition*/) { return nullptr; }
+void UnmovableObjectBehaviour::OnObjectPlaced(engine::Collider2D* /*otherObjectCollider*/) {}
+
 }  // namespace game

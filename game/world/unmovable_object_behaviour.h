@@ -17,8 +17,10 @@
 #include "game/models/unmovable_model.h"
 
 namespace engine {
+class Collider2D;
+class SceneObject;
 class SpriteMask;
-}
+}  // namespace engine
 
 namespace game {
 
@@ -46,6 +48,12 @@ class UnmovableObjectBehaviour : public engine::ComponentBase<UnmovableObjectBeh
   // Orders the active, freely moving props standing on this fixture by the bottom
   // edge of their first child's collider, highest first, as their sibling indexes.
   void SortChildren();
+
+  // --- the drag loop's calls; not built yet (they come with holders and slots) ---
+  // The nearest free child slot to the world point `mPosition`, or null. Null for now.
+  engine::SceneObject* ReturnAvailableSlot(engine::Vector3 mPosition);
+  // Reorders a prop that has just settled on this fixture among its siblings.
+  void OnObjectPlaced(engine::Collider2D* otherObjectCollider);
 
  private:
   std::string unmovableObjectId;  // kept identity; formed while empty or white space

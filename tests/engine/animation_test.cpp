@@ -53,6 +53,16 @@ struct EventLog : ComponentBase<EventLog>, AnimationEventReceiver {
   }
 };
 
+// Sets the wave going in Update and looks at the arm in LateUpdate of the same frame.
+struct FrameProbe : ComponentBase<FrameProbe> {
+  static constexpr const char* kTypeName = "FrameProbe";
+  Animator* animator = nullptr;
+  SceneObject* arm = nullptr;
+  float seen = -1;
+  void Update() override { animator->SetTrigger("TRIGGER_WAVE"); }
+  void LateUpdate() override { seen = arm->localEulerAngles().z; }
+};
+
 std::string ReadFile(const std::filesystem::path& p) {
   std::ifstream in(p);
   std::ostringstream s;
@@ -243,6 +253,15 @@ TEST_F(AnimatorTest, SpriteAndActiveKeysWriteWhenTheKeyInForceChanges) {
   EXPECT_FALSE(At("Crumbs").activeSelf());
 }
 
+TEST_F(AnimatorTest, StepsAfterUpdateAndBeforeLateUpdate) {
+  FrameProbe* probe = kid->AddComponent<FrameProbe>();
+  probe->animator = animator;
+  probe->arm = &At("Arm");
+  Frames(1);
+  EXPECT_TRUE(animator->IsInState("Wave"));
+  EXPECT_NEAR(probe->seen, 22.5f, 1e-4f);
+}
+
 // --- time ---
 
 TEST_F(AnimatorTest, LoopingClipFiresItsEventsOncePerPassWhateverTheStep) {
@@ -351,10 +370,10 @@ TEST_F(AnimatorTest, EventsStopWhenTheObjectIsDestroyedAndGoOnlyToLiveComponents
       {"destroyed", [&](SceneObject* o) { runtime.Destroy(o); }},
       {"switched off", [](SceneObject* o) { o->SetActive(false); }},
   };
-  for (const auto& [what, act] : cases) {
-    SCOPED_TRACE(what);
-    SceneObject* figure = MakeFigure(std::string("Figure ") + what, library.Get("sample"));
-    figure->GetComponent<EventLog>()->then = [&, figure](std::string_view name) {
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.first);
+    SceneObject* figure = MakeFigure(std::string("Figure ") + c.first, library.Get("sample"));
+    figure->GetComponent<EventLog>()->then = [act = c.second, figure](std::string_view name) {
       if (name == "OnWaveStart") act(figure);
     };
     events.clear();

@@ -11,7 +11,8 @@
 //   };
 //
 // Receivers are looked up when the event fires, so a component that is gone, or an
-// object that is destroyed or switched off, hears nothing. Events are delivered at the
+// object that is destroyed or switched off, hears nothing; a woken component hears its
+// events whether it is enabled or not. Events are delivered at the
 // end of the animator's step (engine/animation/animation_system.h), in clip order.
 
 #include <string_view>

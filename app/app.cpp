@@ -9,6 +9,9 @@
 #include "engine/animation/animator_library.h"
 #include "engine/audio/audio_library.h"
 #include "engine/audio/audio_system.h"
+#include "engine/input/input_system.h"
+#include "engine/input/pick_order.h"
+#include "engine/input/sdl_input.h"
 #include "engine/physics/physics_world.h"
 #include "engine/platform/frame_pacer.h"
 #include "engine/platform/platform.h"
@@ -19,7 +22,10 @@
 #include "engine/ui/ui_system.h"
 #include "engine/content/component_registry.h"
 #include "engine/content/content_loader.h"
+#include "engine/render/camera.h"
 #include "game/game_components.h"
+#include "game/touch/camera_movement_controller.h"
+#include "game/world/sections_container_controller.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/runtime.h"
@@ -31,6 +37,7 @@ namespace app {
 namespace {
 
 constexpr float kHeadlessFrame = 1.0f / 60.0f;
+constexpr int kTapFinger = 9;
 const std::vector<std::string> kBuildList = {"Splash", "HomePage", "Main"};
 
 bool ReadFile(const std::string& path, std::string& out) {
@@ -39,6 +46,46 @@ bool ReadFile(const std::string& path, std::string& out) {
   std::ostringstream s;
   s << in.rdbuf();
   out = s.str();
+  return true;
+}
+
+// The object a script target names: a path from a scene root when it has a '/', else
+// the first active object of that name (the active scene first, then the kept one).
+engine::SceneObject* FindTarget(engine::Runtime& rt, const std::string& name) {
+  if (name.find('/') == std::string::npos) return rt.Find(name);
+  if (rt.activeScene())
+    if (engine::SceneObject* o = rt.activeScene()->FindByPath(name)) return o;
+  return rt.persistentScene().FindByPath(name);
+}
+
+// Where a script target is now: its world point and its screen point. False, with the
+// reason, when it names nothing or needs a camera that is not there.
+bool ResolveTarget(engine::Runtime& rt, const ScriptTarget& t, engine::Vector3& world, engine::Vector2& screen,
+                   std::string& why) {
+  const engine::Camera* cam = engine::Camera::main();
+  bool offset = t.dx != 0 || t.dy != 0;
+  if (!t.isObject && !offset) {
+    screen = {t.x, t.y};
+    if (cam) world = cam->ScreenToWorldPoint({t.x, t.y, 0});
+    return true;
+  }
+  if (!cam) {
+    why = "\"" + t.text + "\" needs a main camera, and there is none";
+    return false;
+  }
+  if (t.isObject) {
+    engine::SceneObject* o = FindTarget(rt, t.object);
+    if (!o) {
+      why = "no active object \"" + t.object + "\" for the target \"" + t.text + "\"";
+      return false;
+    }
+    world = o->position();
+  } else {
+    world = cam->ScreenToWorldPoint({t.x, t.y, 0});
+  }
+  world.x += t.dx;
+  world.y += t.dy;
+  screen = cam->WorldToScreenPoint(world).xy();
   return true;
 }
 
@@ -63,6 +110,8 @@ struct App::Parts {
   std::unique_ptr<engine::AudioSystem> audio;
   std::unique_ptr<engine::RenderSystem> render;
   std::unique_ptr<engine::UISystem> ui;
+  std::unique_ptr<engine::InputSystem> input;
+  std::unique_ptr<engine::SdlInput> sdlInput;  // windowed only; headless touches come from the script
   std::unique_ptr<engine::FramePacer> pacer;
   IdentityFn identity;
 };
@@ -88,7 +137,7 @@ bool App::Init() {
   if (options_.height) screen.height = options_.height;
   if (!options_.headless && !options_.width) screen.width = 1280;
   if (!options_.headless && !options_.height) screen.height = 720;
-  if (options_.dpi > 0 || options_.headless) screen.dpi = options_.dpi > 0 ? options_.dpi : 160;
+  if (options_.dpi >= 0 || options_.headless) screen.dpi = options_.dpi >= 0 ? options_.dpi : 160;
   if (!parts_->platform.Open(screen)) {
     engine::Log::Error("cannot open the screen");
     return false;
@@ -107,6 +156,10 @@ bool App::Init() {
   parts_->render = std::make_unique<engine::RenderSystem>(parts_->platform.renderer());
   parts_->ui = std::make_unique<engine::UISystem>();
   parts_->render->AddScreenLayer(parts_->ui.get());
+  engine::PickByDrawOrder(*parts_->physics);  // a finger picks what is drawn on top
+  parts_->input = std::make_unique<engine::InputSystem>(rt);  // adds itself to the loop
+  parts_->input->SetUI(parts_->ui.get());
+  if (!options_.headless) parts_->sdlInput = std::make_unique<engine::SdlInput>(parts_->platform, *parts_->input);
   rt.AddSystem(parts_->tweens.get());
   // After the tweens: a clip has the last word on what both drive.
   parts_->animation = std::make_unique<engine::AnimationSystem>(rt);
@@ -119,6 +172,7 @@ bool App::Init() {
                                           : (options_.headless ? 1ull : static_cast<unsigned long long>(time(nullptr))));
   rt.SetBuildList(kBuildList);
   RegisterAllComponents(parts_->registry);
+  parts_->identity = game::KeptIdentity;
   parts_->sounds = std::make_unique<engine::AudioLibrary>(engine::DefaultSoundsFolder());
   parts_->content = std::make_unique<engine::ContentLoader>(assets, parts_->registry);
   parts_->content->Provide(parts_->sounds.get());
@@ -190,8 +244,78 @@ int App::RunScript(const Script& script) {
       case ScriptOp::Dump:
         if (!WriteStateDump(c.file, rt, parts_->prefs.get(), parts_->identity)) return fail("dump failed");
         break;
-      default:
-        return fail(std::string("\"") + ScriptOpName(c.op) + "\" is not available yet");
+      case ScriptOp::Down:
+      case ScriptOp::Tap: {
+        engine::Vector3 world;
+        engine::Vector2 at;
+        std::string why;
+        if (!ResolveTarget(rt, c.target, world, at, why)) return fail(why);
+        int finger = c.op == ScriptOp::Tap ? kTapFinger : c.finger;
+        parts_->input->FingerDown(finger, at);
+        if (!Advance(1)) return 0;
+        if (c.op == ScriptOp::Down) break;
+        if (!Advance(2)) return 0;
+        parts_->input->FingerUp(finger, at);
+        if (!Advance(1)) return 0;
+        break;
+      }
+      case ScriptOp::Move: {
+        if (!parts_->input->IsFingerDown(c.finger)) return fail("finger " + std::to_string(c.finger) + " is not down");
+        engine::Vector3 world;
+        engine::Vector2 to;
+        std::string why;
+        if (!ResolveTarget(rt, c.target, world, to, why)) return fail(why);
+        engine::Vector2 from = parts_->input->FingerPosition(c.finger);
+        for (long i = 1; i <= c.count; ++i) {
+          float f = static_cast<float>(static_cast<double>(i) / static_cast<double>(c.count));
+          parts_->input->FingerMove(c.finger, engine::Vector2::Lerp(from, to, f));
+          if (!Advance(1)) return 0;
+        }
+        break;
+      }
+      case ScriptOp::Hold:
+        if (!parts_->input->IsFingerDown(c.finger)) return fail("finger " + std::to_string(c.finger) + " is not down");
+        if (!Advance(c.count)) return 0;
+        break;
+      case ScriptOp::Up:
+      case ScriptOp::Cancel:
+        if (!parts_->input->IsFingerDown(c.finger)) return fail("finger " + std::to_string(c.finger) + " is not down");
+        if (c.op == ScriptOp::Up) {
+          engine::Vector2 at = parts_->input->FingerPosition(c.finger);
+          if (c.hasTarget) {
+            engine::Vector3 world;
+            std::string why;
+            if (!ResolveTarget(rt, c.target, world, at, why)) return fail(why);
+            parts_->input->FingerMove(c.finger, at);
+          }
+          parts_->input->FingerUp(c.finger, at);
+        } else
+          parts_->input->FingerCancel(c.finger);
+        if (!Advance(1)) return 0;
+        break;
+      case ScriptOp::Camera: {
+        float x = 0;
+        if (c.cameraX) {
+          x = *c.cameraX;
+        } else {
+          engine::Vector3 world;
+          engine::Vector2 screen;
+          std::string why;
+          if (!ResolveTarget(rt, c.target, world, screen, why)) return fail(why);
+          x = world.x;
+        }
+        if (game::CameraMovementController* cmc = game::CameraMovementController::Instance) {
+          // Before its first frame the controller knows no limits, and its start would move the camera again.
+          if (!cmc->hasStarted()) return fail("camera: the camera has not had its first frame yet (put \"frames 1\" first)");
+          cmc->PlaceAt(x);
+        } else if (engine::Camera* cam = engine::Camera::main()) {
+          engine::Vector3 p = cam->gameObject()->position();
+          cam->gameObject()->SetPosition({x, p.y, p.z});
+        } else {
+          return fail("camera: there is no main camera");
+        }
+        break;
+      }
     }
   }
   return 0;
@@ -233,6 +357,8 @@ void App::Shutdown() {
   if (parts_->runtime) {
     parts_->physics.reset();  // before the runtime, as the world asks
     parts_->animation.reset();  // likewise
+    parts_->sdlInput.reset();
+    parts_->input.reset();  // before the runtime too
     parts_->runtime.reset();
     parts_->ui.reset();
     parts_->render.reset();

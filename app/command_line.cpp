@@ -25,7 +25,7 @@ std::string UsageText() {
   --scene NAME          start in this scene ("Main", "HomePage") instead of the splash
   --seed N              seed of the random numbers (headless default 1)
   --width W --height H  size of the screen the game sees (headless default 1920 x 1080)
-  --dpi D               dots per inch of that screen (headless default 160)
+  --dpi D               dots per inch of that screen (headless default 160; 0: a screen that reports none)
   --script FILE         play a script of touches and checks, then quit
   --frames N            run N frames, then quit (after the script, if any)
   --dump-state FILE     write the state dump at the end

@@ -15,7 +15,7 @@ struct Options {
   std::string scene;               // empty: the splash scene
   std::optional<unsigned long long> seed;
   int width = 0, height = 0;       // 0: the default (headless 1920 x 1080)
-  float dpi = 0;                   // 0: the default (headless 160)
+  float dpi = -1;                  // below 0: the default (headless 160); 0: a screen that reports none
   std::string script;
   std::optional<long> frames;
   std::string dumpState;

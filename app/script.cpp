@@ -132,9 +132,13 @@ Script ParseScript(const std::string& text) {
       c.op = ScriptOp::Hold;
       if (!finger(w[1])) return bad("finger must be 0 to 9");
       if (!ParseInt(w[2], c.count) || c.count < 0) return bad("hold needs a count of frames");
-    } else if ((op == "up" || op == "cancel") && n == 2) {
+    } else if ((op == "up" && (n == 2 || n == 3)) || (op == "cancel" && n == 2)) {
       c.op = op == "up" ? ScriptOp::Up : ScriptOp::Cancel;
       if (!finger(w[1])) return bad("finger must be 0 to 9");
+      if (n == 3) {
+        if (!ParseTarget(w[2], c.target, why)) return bad(why);
+        c.hasTarget = true;
+      }
     } else if (op == "tap" && n == 2) {
       c.op = ScriptOp::Tap;
       if (!ParseTarget(w[1], c.target, why)) return bad(why);

@@ -2,8 +2,14 @@
 // Headless play scripts: one command a line, '#' starts a comment.
 //
 //   frames N | wait S | down F TARGET | move F TARGET [frames N] | hold F N
-//   up F | cancel F | tap TARGET | camera TARGET_OR_X | restart | reload
+//   up F [TARGET] | cancel F | tap TARGET | camera TARGET_OR_X | restart | reload
 //   dump FILE | screenshot FILE
+//
+// down, up and cancel each play one frame, the frame in which the finger's phase is
+// began, ended or cancelled; move plays its N frames (moved), hold its N (stationary);
+// fingers not named keep their phase rules. "up F TARGET" lifts the finger at TARGET,
+// so that the lift-off frame carries that last movement (a fast swipe ends so).
+// tap is down, 2 frames, up on finger 9: four frames.
 //
 // TARGET is "X,Y" in screen pixels (origin top left), "@NAME" (the first active
 // object of that name) or "@A/B/C" (a path of names from a scene root),
@@ -32,6 +38,7 @@ struct ScriptCommand {
   long count = 0;        // frames, hold frames, move frames
   double seconds = 0;    // wait
   ScriptTarget target;
+  bool hasTarget = false;  // "up F TARGET"
   std::optional<float> cameraX;  // camera with a number
   std::string file;
 };

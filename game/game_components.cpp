@@ -6,8 +6,12 @@
 #include "engine/content/component_registry.h"
 #include "engine/physics/physics_bindings.h"
 #include "engine/render/render_bindings.h"
+#include "game/characters/characters_bindings.h"
 #include "game/frontend/frontend_bindings.h"
 #include "game/models/model_bindings.h"
+#include "game/props/props_bindings.h"
+#include "game/touch/touch_bindings.h"
+#include "game/world/world_bindings.h"
 
 void RegisterAllComponents(engine::ComponentRegistry& registry) {
   engine::RegisterRenderComponents(registry);
@@ -16,4 +20,8 @@ void RegisterAllComponents(engine::ComponentRegistry& registry) {
   engine::RegisterPhysicsComponents(registry);
   game::RegisterModelComponents(registry);
   game::RegisterFrontendComponents(registry);
+  game::RegisterWorldComponents(registry);
+  game::RegisterPropsComponents(registry);
+  game::RegisterCharactersComponents(registry);
+  game::RegisterTouchComponents(registry);
 }

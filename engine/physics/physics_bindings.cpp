@@ -5,6 +5,7 @@
 #include "engine/content/component_registry.h"
 #include "engine/json/json_read.h"
 #include "engine/physics/box_collider2d.h"
+#include "engine/physics/box_collider3d.h"
 #include "engine/physics/circle_collider2d.h"
 #include "engine/physics/polygon_collider2d.h"
 #include "engine/physics/rigidbody2d.h"
@@ -41,6 +42,7 @@ void RegisterPhysicsComponents(ComponentRegistry& r) {
       .Field("isTrigger", &Collider2D::isTrigger)
       .Field("offset", &Collider2D::offset)
       .Field("radius", &CircleCollider2D::radius);
+  r.Add<BoxCollider3D>().Field("center", &BoxCollider3D::center).Field("size", &BoxCollider3D::size);
   r.Add<PolygonCollider2D>()
       .Field("isTrigger", &Collider2D::isTrigger)
       .Field("offset", &Collider2D::offset)

@@ -9,7 +9,7 @@ float Screen::dpi_ = 160;
 void Screen::Set(int width, int height, float dpi) {
   width_ = width < 1 ? 1 : width;
   height_ = height < 1 ? 1 : height;
-  if (dpi > 0) dpi_ = dpi;
+  if (dpi >= 0) dpi_ = dpi;  // a negative or not-a-number density keeps the last one
 }
 
 }  // namespace engine

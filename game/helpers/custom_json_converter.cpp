@@ -9,6 +9,8 @@
 #include <type_traits>
 #include <utility>
 
+#include "engine/json/json_sax.h"
+
 #include "engine/core/log.h"
 #include "game/helpers/json_float.h"
 
@@ -793,8 +795,9 @@ bool IsBlank(std::string_view text) {
 std::string ReadInto(std::string_view text, const TypeInfo& type, void* target, bool& isNull) {
   Reader reader(type, target);
   try {
-    bool ok = Json::sax_parse(text.begin(), text.end(), &reader);
-    if (!ok && reader.error.empty()) reader.error = "the text is not JSON";
+    std::string syntax;
+    bool ok = engine::ReadJsonSax(text, reader, syntax);
+    if (!ok && reader.error.empty()) reader.error = syntax.empty() ? "the text is not JSON" : "not JSON " + syntax;
   } catch (const std::exception& ex) {
     if (reader.error.empty()) reader.error = Printable(ex.what());
   } catch (...) {

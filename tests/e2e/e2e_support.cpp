@@ -26,10 +26,12 @@ void TempDir::Write(const std::string& name, const std::string& text) const {
   std::ofstream(File(name), std::ios::binary) << text;
 }
 
-Run RunGame(const std::string& dataDir, const std::vector<std::string>& args) {
+Run RunGame(const std::string& dataDir, const std::vector<std::string>& args, const std::string& assetsDir) {
   // The GL driver is loaded and unloaded at run time, so a leak checker sees its
   // allocations without names; the unit tests check our own code for leaks.
-  std::string cmd = std::string("ASAN_OPTIONS=detect_leaks=0 '") + SCHOOL_BINARY + "' --headless --data-dir '" + dataDir + "'";
+  std::string cmd = "ASAN_OPTIONS=detect_leaks=0 ";
+  if (!assetsDir.empty()) cmd += "SCHOOL_ASSETS='" + assetsDir + "' ";
+  cmd += std::string("'") + SCHOOL_BINARY + "' --headless --data-dir '" + dataDir + "'";
   for (const std::string& a : args) cmd += " '" + a + "'";
   cmd += " 2>&1";
   Run run;

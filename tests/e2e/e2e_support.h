@@ -28,8 +28,9 @@ class TempDir {
   std::string path_;
 };
 
-// `school --headless --data-dir DIR` plus `args`.
-Run RunGame(const std::string& dataDir, const std::vector<std::string>& args);
+// `school --headless --data-dir DIR` plus `args`; with `assetsDir`, on that content
+// folder (SCHOOL_ASSETS) instead of the game's.
+Run RunGame(const std::string& dataDir, const std::vector<std::string>& args, const std::string& assetsDir = "");
 nlohmann::json ReadJson(const std::string& path);
 // The dumped object with this path, or null.
 const nlohmann::json* FindObject(const nlohmann::json& dump, const std::string& path);

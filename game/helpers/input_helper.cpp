@@ -1,0 +1,9 @@
+#include "game/helpers/input_helper.h"
+
+#include "engine/input/input.h"
+
+namespace game {
+
+std::vector<engine::Touch> InputHelper::GetTouches() { return engine::Input::touches(); }
+
+}  // namespace game

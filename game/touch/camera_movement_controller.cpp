@@ -1,0 +1,204 @@
+#include "game/touch/camera_movement_controller.h"
+
+#include <cmath>
+
+#include "engine/core/log.h"
+#include "engine/core/runtime.h"
+#include "engine/core/scene_object.h"
+#include "engine/input/input.h"
+#include "engine/physics/physics2d.h"
+#include "engine/render/camera.h"
+#include "engine/time/time.h"
+#include "engine/tween/tween_system.h"
+#include "game/helpers/constants.h"
+#include "game/helpers/input_helper.h"
+#include "game/helpers/player_prefs_utils.h"
+#include "game/helpers/start_order.h"
+#include "game/world/sections_container_controller.h"
+#include "game/touch/drag_and_drop_with_multiple_touch.h"
+
+namespace game {
+
+using engine::Touch;
+using engine::TouchPhase;
+using engine::Vector2;
+using engine::Vector3;
+
+CameraMovementController* CameraMovementController::Instance = nullptr;
+
+float CameraMovementController::RightEdgeLimit(float sectionWidth, int sections, float h) {
+  return sectionWidth * static_cast<float>(sections) - 1.5f * h;
+}
+
+void CameraMovementController::Awake() {
+  if (Instance && Instance != this)
+    engine::Log::Warning("a second CameraMovementController on ", gameObject()->Path(), " takes over from ",
+                         Instance->gameObject() ? Instance->gameObject()->Path() : "?");
+  Instance = this;
+  additionalMovementTween = {};  // a copy never steers the original's glide
+}
+
+void CameraMovementController::OnDestroy() {
+  additionalMovementTween.Kill();
+  if (Instance == this) Instance = nullptr;
+}
+
+int CameraMovementController::StartPriority() const { return StartOrder::kSceneController; }
+
+int CameraMovementController::SectionCount() const {
+  if (SectionsContainerController::Instance)
+    return static_cast<int>(SectionsContainerController::Instance->sectionsTransformList.size());
+  // A scene without the container (a test fixture): its sections by tag.
+  if (!engine::Runtime::HasCurrent()) return 0;
+  return static_cast<int>(engine::Runtime::Current().FindGameObjectsWithTag(Constants::TAG_SECTION).size());
+}
+
+void CameraMovementController::Start() {
+  swipeOptimizer = 62.5f;
+  engine::Log::Debug("camera: swipeOptimizer ", swipeOptimizer);
+  gameObject()->SetPosition({PlayerPrefsUtils::CAMERA_POSITION(), 0, kCameraZ});
+  const engine::Camera* cam = gameObject()->GetComponent<engine::Camera>();
+  if (!cam) cam = engine::Camera::main();
+  float h = cam ? cam->aspect() * cam->orthographicSize : 0;
+  leftEdgeLimitForXPosition = 0;
+  rightEdgeLimitForXPosition = RightEdgeLimit(distanceBetweenTwoSections, SectionCount(), h);
+  cameraFollowPosition = gameObject()->position();
+}
+
+float CameraMovementController::ClampX(float x) const {
+  if (x < leftEdgeLimitForXPosition) return leftEdgeLimitForXPosition;
+  if (x > rightEdgeLimitForXPosition) return rightEdgeLimitForXPosition;
+  return x;
+}
+
+void CameraMovementController::SetCameraX(float x) {
+  Vector3 p = gameObject()->position();
+  gameObject()->SetPosition({x, p.y, kCameraZ});
+}
+
+void CameraMovementController::Update() {
+  float dt = engine::Time::deltaTime();
+  float step = movementAmountWithObject * dt;
+  if (isReadyToMoveRightWithObject) {
+    if (!isReadyToMoveLeftWithObject && cameraFollowPosition.x < rightEdgeLimitForXPosition - step)
+      cameraFollowPosition.x += step;
+    HandleMovementWithObjects();
+  } else if (isReadyToMoveLeftWithObject) {
+    if (cameraFollowPosition.x > leftEdgeLimitForXPosition + step) cameraFollowPosition.x -= step;
+    HandleMovementWithObjects();
+  } else if (isAvailableToCameraMovement) {
+    std::vector<Touch> touches = InputHelper::GetTouches();
+    for (const Touch& t : touches) Swipe(t, dt);
+  }
+  if (isReadyToHandleAdditionalDistanceAfterTouchEnded) HandleAdditionalMovementOnTouchEnded();
+}
+
+void CameraMovementController::HandleMovementWithObjects() {
+  float dt = engine::Time::deltaTime();
+  Vector3 cam = gameObject()->position();
+  cameraFollowPosition.y = cam.y;
+  cameraFollowPosition.z = cam.z;
+  Vector3 gap = cameraFollowPosition - cam;
+  float d = gap.Magnitude();
+  if (d <= 0.1f) {
+    isReadyToHandleAdditionalDistanceAfterTouchEnded = false;
+    return;
+  }
+  Vector3 u = d > 0.00001f ? gap * (1.0f / d) : Vector3{};
+  newCameraPosition = cam + u * (d * 5 * dt);
+  if ((cameraFollowPosition - newCameraPosition).Magnitude() > d) newCameraPosition = cameraFollowPosition;
+  gameObject()->SetPosition(newCameraPosition);
+  float x = newCameraPosition.x;
+  if (x < leftEdgeLimitForXPosition)
+    gameObject()->SetPosition({leftEdgeLimitForXPosition, newCameraPosition.y, kCameraZ});
+  else if (x > rightEdgeLimitForXPosition)
+    gameObject()->SetPosition({rightEdgeLimitForXPosition, newCameraPosition.y, kCameraZ});
+}
+
+void CameraMovementController::Swipe(const Touch& touch, float dt) {
+  // Fingers over objects never move the camera.
+  if (const engine::Camera* cam = engine::Camera::main()) {
+    engine::Ray ray = cam->ScreenPointToRay(touch.position);
+    if (engine::Physics2D::Raycast(ray.origin.xy(), ray.direction.xy(), engine::Physics2D::kUnlimited,
+                                   engine::Physics2D::DefaultRaycastLayers))
+      return;
+  }
+  // Nor does a finger that holds something, or did within the last 0.1 s.
+  if (DragAndDropWithMultipleTouch::Instance &&
+      DragAndDropWithMultipleTouch::Instance->touchedObjectsDictionary.contains(touch.fingerId))
+    return;
+
+  switch (touch.phase) {
+    case TouchPhase::Began:
+      additionalMovementTween.Kill();
+      touchStartPosition = touch.position;
+      totalSwipeTime = 0.05f;
+      deltaPositionX = 0;
+      break;
+    case TouchPhase::Moved: {
+      isReadyToHandleAdditionalDistanceAfterTouchEnded = false;
+      totalSwipeTime += dt;
+      deltaPositionX = touch.deltaPosition.x;
+      float x = ClampX(gameObject()->position().x - deltaPositionX / swipeOptimizer);
+      SetCameraX(x);
+      cameraFollowPosition.x = x;
+      break;
+    }
+    case TouchPhase::Stationary:
+      isReadyToHandleAdditionalDistanceAfterTouchEnded = false;
+      additionalMovementTween.Kill();
+      touchStartPosition = touch.position;
+      totalSwipeTime = 0.05f;
+      break;
+    case TouchPhase::Ended:
+    case TouchPhase::Canceled: {
+      float d = std::fabs(touchStartPosition.x - touch.position.x);
+      bool farEnough = hasAdditionalMovement ? d > minimumSwipeDistanceToMoveCamera / 2
+                                             : d > minimumSwipeDistanceToMoveCamera;
+      bool stillFast = (std::fabs(touch.deltaPosition.x) + std::fabs(deltaPositionX)) / 2 >= 25;
+      if (farEnough && stillFast) {
+        additionalMovement = d / (totalSwipeTime * swipeTimeOptimizer);
+        if (additionalMovement > 5 * distanceBetweenTwoSections) additionalMovement = 5 * distanceBetweenTwoSections;
+        if (touch.position.x < touchStartPosition.x)
+          cameraFollowPosition.x += additionalMovement;
+        else if (touch.position.x > touchStartPosition.x)
+          cameraFollowPosition.x -= additionalMovement;
+        cameraFollowPosition.x = ClampX(cameraFollowPosition.x);
+        isReadyToHandleAdditionalDistanceAfterTouchEnded = true;
+      } else {
+        cameraFollowPosition.x = gameObject()->position().x;
+      }
+      deltaPositionX = 0;
+      break;
+    }
+  }
+}
+
+void CameraMovementController::HandleAdditionalMovementOnTouchEnded() {
+  isReadyToHandleAdditionalDistanceAfterTouchEnded = false;
+  hasAdditionalMovement = true;
+  additionalMovementTween.Kill();
+  additionalMovementTween =
+      engine::Tweens::LocalMoveX(gameObject(), cameraFollowPosition.x, additionalMovement / 45)
+          .SetEase(engine::Ease::OutQuad)
+          .SetOwner(this)
+          .OnUpdate([this] {
+            float x = gameObject()->position().x;
+            if (x >= leftEdgeLimitForXPosition && x <= rightEdgeLimitForXPosition) return;
+            SetCameraX(x < leftEdgeLimitForXPosition ? leftEdgeLimitForXPosition : rightEdgeLimitForXPosition);
+            additionalMovementTween.Kill();
+            hasAdditionalMovement = false;
+          })
+          .OnComplete([this] { hasAdditionalMovement = false; });
+}
+
+void CameraMovementController::PlaceAt(float x) {
+  additionalMovementTween.Kill();
+  hasAdditionalMovement = false;
+  isReadyToHandleAdditionalDistanceAfterTouchEnded = false;
+  x = ClampX(x);
+  SetCameraX(x);
+  cameraFollowPosition = gameObject()->position();
+}
+
+}  // namespace game

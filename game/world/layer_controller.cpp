@@ -1,0 +1,187 @@
+#include "game/world/layer_controller.h"
+
+#include "engine/core/log.h"
+#include "engine/core/scene_object.h"
+#include "game/characters/character_behaviour.h"
+#include "game/helpers/constants.h"
+#include "game/helpers/identity.h"
+#include "game/props/movable_object_behaviour.h"
+#include "game/world/scene_walk.h"
+#include "game/world/sections_container_controller.h"
+#include "game/world/unmovable_object_behaviour.h"
+
+namespace game {
+
+namespace {
+
+std::string_view IdText(const std::optional<std::string>& id) { return id ? std::string_view(*id) : "null"; }
+
+template <typename Model>
+const Model* FindRecord(const std::vector<Model>& list, const std::string& id) {
+  for (const Model& m : list)
+    if (m.Id && *m.Id == id) return &m;
+  return nullptr;
+}
+
+engine::SceneObject* Lookup(const ObjectMap& map, const std::optional<std::string>& id) {
+  return id ? map.Find(*id) : nullptr;
+}
+
+// Hangs `object` under `parent`, keeping its world placement. Hanging it under
+// the parent it already has changes nothing: the world as built stays as built,
+// sibling order included.
+void Rehang(engine::SceneObject& object, engine::SceneObject& parent) {
+  if (object.parent() != &parent) object.SetParent(&parent, true);
+}
+
+void MissingParent(const engine::SceneObject& object, std::string_view kind, const std::optional<std::string>& id) {
+  engine::Log::Warning("restore: the record of \"", object.Path(), "\" names ", kind, " \"", IdText(id),
+                       "\", which is not in the scene; the object stays where the scene put it");
+}
+
+}  // namespace
+
+const std::string& LayerController::GenerateLayerId() {
+  if (IsNullOrWhiteSpace(layerId)) layerId = FormLayerId(*gameObject());
+  return layerId;
+}
+
+void LayerController::SetChangedPositionAndParentOnStart() {
+  SectionsContainerController* container = SectionsContainerController::Instance;
+  if (!container) {
+    engine::Log::Error("restore of layer \"", gameObject()->Path(), "\": no sections container; nothing restored");
+    return;
+  }
+  savedMovableObjectModelsListInsideLayer = &container->savedMovableObjectModelsList;
+  savedCharacterObjectModelsListInsideLayer = &container->savedCharacterObjectModelsList;
+
+  std::vector<engine::SceneObject*> props;
+  std::vector<engine::SceneObject*> characters;
+  for (engine::SceneObject* o : CollectTree(*gameObject())) {
+    if (o->CompareTag(Constants::TAG_OBJECT_MOVABLE))
+      props.push_back(o);
+    else if (o->CompareTag(Constants::TAG_OBJECT_CHARACTER))
+      characters.push_back(o);
+  }
+
+  for (engine::SceneObject* object : characters) {
+    auto* character = object->GetComponent<CharacterBehaviour>();
+    if (!character) {
+      engine::Log::Warning("restore: character \"", object->Path(), "\" has no CharacterBehaviour; left as it is");
+      continue;
+    }
+    const std::string& id = character->GenerateCharacterObjectId();
+    // An object that lost its identity to an earlier one would take that one's record.
+    if (container->characterObjectsDictionary.Find(id) != object) continue;
+    const CharacterModel* record = FindRecord(*savedCharacterObjectModelsListInsideLayer, id);
+    if (!record) continue;
+
+    engine::SceneObject* parent = nullptr;
+    switch (record->CurrentParentType) {
+      case ParentType::LAYER:
+        parent = Lookup(container->layersDictionary, record->CurrentParentId);
+        if (!parent) MissingParent(*object, "the layer", record->CurrentParentId);
+        break;
+      case ParentType::MOVABLE_OBJECT:
+        parent = Lookup(container->movableObjectsDictionary, record->CurrentParentId);
+        if (!parent) MissingParent(*object, "the prop", record->CurrentParentId);
+        break;
+      case ParentType::UNMOVABLE_OBJECT:
+        parent = Lookup(container->unmovableObjectsDictionary, record->CurrentParentId);
+        if (!parent) MissingParent(*object, "the fixture", record->CurrentParentId);
+        break;
+      case ParentType::CHARACTER:
+        parent = object->parent();
+        break;
+      default:
+        engine::Log::Warning("restore: the record of \"", object->Path(), "\" has the unknown parent type ",
+                             static_cast<int>(record->CurrentParentType), "; the object stays where the scene put it");
+        break;
+    }
+    if (!parent) continue;
+    if (record->CurrentParentType == ParentType::UNMOVABLE_OBJECT) {
+      auto* holder = parent->GetComponent<UnmovableObjectBehaviour>();
+      if (holder && holder->unmovableObjectType == UnmovableObjectType::CHARACTER_HOLDER)
+        holder->isHolderAvailable = false;
+    }
+    Rehang(*object, *parent);
+    object->SetLocalPosition(record->CurrentPosition);
+    object->SetLocalScale(record->CurrentScale);
+  }
+
+  for (engine::SceneObject* object : props) {
+    if (!object->activeSelf()) continue;
+    auto* prop = object->GetComponent<MovableObjectBehaviour>();
+    if (!prop) {
+      engine::Log::Warning("restore: prop \"", object->Path(), "\" has no MovableObjectBehaviour; left as it is");
+      continue;
+    }
+    const std::string& id = prop->GenerateMovableObjectId();
+    if (container->movableObjectsDictionary.Find(id) != object) continue;
+    const MovableModel* record = FindRecord(*savedMovableObjectModelsListInsideLayer, id);
+    if (!record) continue;
+    if (record->IsDeleted) {
+      object->SetActive(false);
+      continue;
+    }
+
+    engine::SceneObject* parent = nullptr;
+    switch (record->CurrentParentType) {
+      case ParentType::LAYER:
+        parent = Lookup(container->layersDictionary, record->CurrentParentId);
+        if (!parent) MissingParent(*object, "the layer", record->CurrentParentId);
+        break;
+      case ParentType::CHARACTER: {
+        engine::SceneObject* owner = Lookup(container->characterObjectsDictionary, record->CurrentParentId);
+        auto* character = owner ? owner->GetComponent<CharacterBehaviour>() : nullptr;
+        if (!character) {
+          MissingParent(*object, "the character", record->CurrentParentId);
+          break;
+        }
+        if (record->HandType == HandType::LEFTHAND)
+          parent = character->leftHand;
+        else if (record->HandType == HandType::RIGHTHAND)
+          parent = character->rightHand;
+        else
+          parent = object->parent();
+        if (!parent)
+          engine::Log::Warning("restore: \"", object->Path(), "\" was saved in a hand of \"", owner->Path(),
+                               "\", which has no such hand; the object stays where the scene put it");
+        else
+          prop->SetRigidbodyKinematic();
+        break;
+      }
+      case ParentType::MOVABLE_OBJECT:
+        parent = Lookup(container->movableObjectsDictionary, record->CurrentParentId);
+        if (!parent) MissingParent(*object, "the prop", record->CurrentParentId);
+        break;
+      case ParentType::UNMOVABLE_OBJECT:
+        parent = Lookup(container->unmovableObjectsDictionary, record->CurrentParentId);
+        if (!parent) MissingParent(*object, "the fixture", record->CurrentParentId);
+        break;
+      default:
+        engine::Log::Warning("restore: the record of \"", object->Path(), "\" has the unknown parent type ",
+                             static_cast<int>(record->CurrentParentType), "; the object stays where the scene put it");
+        break;
+    }
+    if (!parent) continue;
+    Rehang(*object, *parent);
+    if (record->CurrentParentType == ParentType::UNMOVABLE_OBJECT) prop->SetMaskInteraction();
+
+    object->SetLocalPosition(record->CurrentPosition);
+    object->SetLocalEulerAngles(record->CurrentRotation);
+    object->SetLocalScale(record->CurrentScale);
+    prop->SetTMPColorOnStart();
+
+    if (record->MovementType == MovementType::LIMITED_POSITION) {
+      if (prop->movableObjectType == MovableObjectType::STAMP) {
+        prop->ChangeColliderActivity(record->CurrentParentId == record->DefaultParentId);
+      } else if (prop->movableObjectType == MovableObjectType::SEPERATION_BALL) {
+        if (!(record->CurrentPosition == record->DefaultPosition))
+          prop->SetSortingOrder(Constants::SEPERATION_BALL_SORTING_ORDER_TARGET);
+      }
+    }
+  }
+}
+
+}  // namespace game

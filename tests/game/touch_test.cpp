@@ -1,0 +1,396 @@
+// The drag loop and the camera controller in this process, on the touch fixture
+// (tests/data/touch; screen (960 + 108 (x - camera x), 540 - 108 y) for world (x, y)).
+// What a person sees of them is in tests/e2e/touch_script_test.cpp; here: what only
+// the inside shows (entries, calls, flags) and the touch monkey.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "engine/physics/physics_world.h"
+#include "engine/platform/screen.h"
+#include "game/characters/character_behaviour.h"
+#include "game/helpers/player_prefs_utils.h"
+#include "game/models/touchable_object.h"
+#include "game/props/movable_object_behaviour.h"
+#include "game/props/sonar_object_behaviour_on_objects.h"
+#include "engine/physics/box_collider3d.h"
+#include "game/touch/camera_movement_controller.h"
+#include "game/touch/drag_and_drop_3d.h"
+#include "game/touch/drag_and_drop_with_mouse_click.h"
+#include "game/touch/drag_and_drop_with_multiple_touch.h"
+#include "game/touch/on_touch_listener.h"
+#include "game/world/unmovable_object_behaviour.h"
+#include "tests/game/touch_fixture.h"
+
+using namespace game;
+using engine::SceneObject;
+using engine::Vector2;
+using touch_test::TouchWorld;
+
+namespace {
+
+DragAndDropWithMultipleTouch& Loop() { return *DragAndDropWithMultipleTouch::Instance; }
+CameraMovementController& CameraControl() { return *CameraMovementController::Instance; }
+
+// Writes down every tap it hears.
+struct TapRecorder : OnTouchListenerBase<TapRecorder> {
+  static constexpr const char* kTypeName = "TapRecorder";
+  std::vector<std::string> heard;
+  void OnTouched(const engine::Touch& touch, SceneObject* touched) override {
+    heard.push_back(touched->name + " " + engine::TouchPhaseName(touch.phase));
+  }
+};
+
+// A fixture object the test adds to the scene, standing where a finger lets go.
+SceneObject* Fixture(TouchWorld& w, const std::string& name, UnmovableObjectType type, bool available = true) {
+  SceneObject* o = w.runtime().activeScene()->CreateObject(name);
+  auto* u = o->AddComponent<UnmovableObjectBehaviour>();
+  u->unmovableObjectType = type;
+  u->isHolderAvailable = available;
+  w.runtime().WakeTree(*o);
+  return o;
+}
+
+TEST(DragLoop, ReleasesACharacterByTheHolderItTouches) {
+  struct Case {
+    const char* holder;  // null: none
+    bool available;
+    bool seated;
+  } cases[] = {
+      {nullptr, true, false},
+      {"Chair", true, true},
+      {"Chair", false, false},
+      {"CharacterBusSeatContainer", true, false},  // a bus with no free seat lets the child fall
+  };
+  for (const Case& c : cases) {
+    TouchWorld w;
+    ASSERT_TRUE(w.loaded());
+    auto* kid = w.Find("Kid")->GetComponent<CharacterBehaviour>();
+    w.input().FingerDown(0, w.ScreenOf("Kid"));
+    w.Frame();
+    EXPECT_TRUE(kid->characterIsHeld);
+    if (c.holder) kid->collidedCharacterHolder = Fixture(w, c.holder, UnmovableObjectType::CHARACTER_HOLDER, c.available);
+    w.input().FingerUp(0, w.ScreenOf("Kid"));
+    w.Frame();
+    SCOPED_TRACE(c.holder ? c.holder : "no holder");
+    EXPECT_FALSE(kid->characterIsHeld);
+    EXPECT_EQ(kid->characterIsReleased, !c.seated);
+    EXPECT_FALSE(kid->isLockedHands);
+    EXPECT_EQ(w.Find("Kid")->tag, "TAG_OBJECT_CHARACTER");  // a character keeps its tag throughout
+  }
+}
+
+TEST(DragLoop, ReleasesAPropByWhatItIsOver) {
+  enum Outcome { Settled, Released, StillMoving };
+  struct Case {
+    const char* what;
+    MovementType movement;
+    MovableObjectType type;
+    bool overFixture;
+    UnmovableObjectType fixture;
+    Outcome outcome;
+  } cases[] = {
+      {"over nothing", MovementType::UNLIMITED, MovableObjectType::DEFAULT, false, {}, Released},
+      {"over a surface", MovementType::UNLIMITED, MovableObjectType::DEFAULT, true, UnmovableObjectType::SURFACE, Settled},
+      {"over an object holder", MovementType::UNLIMITED, MovableObjectType::DEFAULT, true,
+       UnmovableObjectType::OBJECT_HOLDER, Settled},
+      {"over a shelf", MovementType::UNLIMITED, MovableObjectType::DEFAULT, true, UnmovableObjectType::SHELF, Released},
+      {"multi-positionable over a slot container", MovementType::UNLIMITED, MovableObjectType::MULTI_POSITIONABLE, true,
+       UnmovableObjectType::MULTIPLE_SLOT_CONTAINER, Settled},
+      {"plain over a slot container", MovementType::UNLIMITED, MovableObjectType::DEFAULT, true,
+       UnmovableObjectType::MULTIPLE_SLOT_CONTAINER, Released},
+      {"a fruit over the painting bin", MovementType::UNLIMITED, MovableObjectType::FRUIT, true,
+       UnmovableObjectType::PAINTING_GARBAGE, Released},
+      {"limited to a section: no release of its own", MovementType::LIMITED_SECTION, MovableObjectType::DEFAULT, false,
+       {}, StillMoving},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TouchWorld w;
+    SceneObject* apple = w.Find("Apple");
+    auto* m = apple->GetComponent<MovableObjectBehaviour>();
+    m->movementType = c.movement;
+    m->movableObjectType = c.type;
+    w.input().FingerDown(0, w.ScreenOf("Apple"));
+    w.Frame();
+    ASSERT_EQ(apple->tag, "TAG_OBJECT_MOVING");
+    if (c.overFixture) {
+      SceneObject* sensor = w.runtime().activeScene()->CreateObject("Sonar", apple);
+      m->sonarObjectBehaviour = sensor->AddComponent<SonarObjectBehaviourOnObjects>();
+      m->sonarObjectBehaviour->collidedObject = Fixture(w, "Fixture", c.fixture);
+    }
+    w.input().FingerUp(0, w.ScreenOf("Apple"));
+    w.Frame();
+    EXPECT_EQ(apple->tag, c.outcome == StillMoving ? "TAG_OBJECT_MOVING" : "TAG_OBJECT_MOVABLE");
+    EXPECT_EQ(m->isSettled, c.outcome == Settled);
+    EXPECT_EQ(m->isReleased, c.outcome == Released);
+  }
+}
+
+TEST(DragLoop, TapsReachTheListenerInEveryPhase) {
+  TouchWorld w;
+  SceneObject* lamp = w.Find("Lamp");
+  auto* recorder = lamp->AddComponent<TapRecorder>();
+  lamp->GetComponent<TouchableObject>()->listener = recorder;
+  engine::Vector3 lampAt = lamp->position();
+
+  w.input().FingerDown(0, w.ScreenOf("Lamp"));  // layer 8: found by the second query
+  w.Frame(3);
+  w.input().FingerMove(0, {100, 1000});  // far off the lamp: still its touch
+  w.Frame();
+  w.input().FingerUp(0, {100, 1000});
+  w.Frame();
+  EXPECT_EQ(recorder->heard, (std::vector<std::string>{"Lamp began", "Lamp stationary", "Lamp stationary",
+                                                        "Lamp moved", "Lamp ended"}));
+  EXPECT_TRUE(lamp->position() == lampAt);  // a tappable object is never carried
+  EXPECT_NEAR(w.CameraX(), 0, 1e-6);         // nor does its finger swipe
+
+  // A prop in front of the lamp on another layer wins the touch.
+  recorder->heard.clear();
+  w.Frame(10);
+  w.Find("Pear")->SetPosition(lampAt);
+  w.Frame(2);  // a physics step takes the new place
+  w.input().FingerDown(1, w.ScreenOf("Lamp"));
+  w.Frame();
+  EXPECT_TRUE(recorder->heard.empty());
+  EXPECT_EQ(w.Find("Pear")->tag, "TAG_OBJECT_MOVING");
+}
+
+TEST(DragLoop, AReleasedEntryOnlyWaitsOutItsTenthOfASecond) {
+  TouchWorld w;
+  SceneObject* kid = w.Find("Kid");
+  auto* c = kid->GetComponent<CharacterBehaviour>();
+  w.input().FingerDown(0, w.ScreenOf("Kid"));
+  w.Frame();
+  w.input().FingerMove(0, {960, 300});
+  w.Frame();
+  w.input().FingerUp(0, {960, 300});
+  w.Frame();
+  ASSERT_TRUE(c->characterIsReleased);
+  c->characterIsReleased = false;  // so a second release would show
+  engine::Vector3 releasedAt = kid->position();
+
+  // The same finger id again at once, over the kid, dragging.
+  w.input().FingerDown(0, w.ScreenOf("Kid"));
+  w.Frame();
+  EXPECT_TRUE(Loop().touchedObjectsDictionary.contains(0));  // still blocks swipes
+  w.input().FingerMove(0, {1200, 700});
+  w.Frame();
+  w.input().FingerUp(0, {1200, 700});
+  w.Frame();
+  EXPECT_TRUE(kid->position() == releasedAt);
+  EXPECT_FALSE(c->characterIsReleased);
+  EXPECT_FALSE(c->characterIsHeld);
+  w.Frame(4);  // 0.1 s after the release
+  EXPECT_FALSE(Loop().touchedObjectsDictionary.contains(0));
+  EXPECT_TRUE(Loop().touchedObjectList.empty());
+
+  // Then the finger is free again.
+  w.input().FingerDown(0, w.ScreenOf("Kid"));
+  w.Frame();
+  EXPECT_TRUE(c->characterIsHeld);
+}
+
+TEST(DragLoop, AHeldObjectThatGoesAwayLeavesItsFingerHarmless) {
+  TouchWorld w;
+  w.input().FingerDown(0, w.ScreenOf("Apple"));
+  w.Frame();
+  engine::Destroy(w.Find("Apple"));
+  w.Frame();
+  w.input().FingerMove(0, {900, 500});
+  w.Frame();
+  w.input().FingerUp(0, {900, 500});
+  w.Frame(8);
+  EXPECT_TRUE(Loop().touchedObjectsDictionary.empty());
+}
+
+TEST(DragLoop, TheCameraXIsSavedOnceWhenTheLastFingerLifts) {
+  TouchWorld w;
+  w.input().FingerDown(0, w.ScreenOf("Pear"));
+  w.Frame();
+  w.input().FingerUp(0, w.ScreenOf("Pear"));
+  w.Frame();
+  EXPECT_FALSE(engine::PlayerPrefs::HasKey("CAMERA_POSITION"));  // the lift-off frame still has its touch
+  w.Frame();
+  EXPECT_TRUE(engine::PlayerPrefs::HasKey("CAMERA_POSITION"));
+  PlayerPrefsUtils::SetCAMERA_POSITION(-7);
+  w.Frame(5);
+  EXPECT_EQ(PlayerPrefsUtils::CAMERA_POSITION(), -7);
+}
+
+TEST(DragLoop, EdgeFlagsFollowTheFingerAndKeepTheirValueOnAThreshold) {
+  TouchWorld w;
+  DragAndDropWithMultipleTouch& loop = Loop();
+  CameraMovementController& cam = CameraControl();
+  float right = loop.startingXPositionToSwipeCameraToRight, left = loop.startingXPositionToSwipeCameraToLeft;
+  EXPECT_NEAR(right, 1920 - 1920 / 11.0, 1e-3);
+  EXPECT_NEAR(left, 1920 / 11.0, 1e-3);
+  struct Step {
+    float x;
+    bool right, left;
+  } steps[] = {
+      {right + 1, true, false}, {right, true, false},  {right - 1, false, false},
+      {left - 1, false, true},  {left, false, true},   {left + 1, false, false},
+  };
+  for (const Step& s : steps) {
+    engine::Touch t;
+    t.position = {s.x, 500};
+    loop.MoveCameraHorizontallyWithMovingObject(t);
+    EXPECT_EQ(cam.isReadyToMoveRightWithObject, s.right) << s.x;
+    EXPECT_EQ(cam.isReadyToMoveLeftWithObject, s.left) << s.x;
+  }
+}
+
+TEST(CameraMovement, StartsAtTheSavedXWithLimitsFromTheSections) {
+  EXPECT_NEAR(CameraMovementController::RightEdgeLimit(20.47f, 5, 8.89f), 89.015f, 1e-4);
+  TouchWorld w;
+  EXPECT_EQ(CameraControl().leftEdgeLimitForXPosition, 0);
+  EXPECT_NEAR(CameraControl().rightEdgeLimitForXPosition, 20.47 * 5 - 1.5 * (16.0 / 9.0 * 5.0), 1e-4);
+  PlayerPrefsUtils::SetCAMERA_POSITION(12.5f);
+  ASSERT_TRUE(w.runtime().LoadSceneNow("Touch"));
+  w.Frame();
+  EXPECT_NEAR(w.CameraX(), 12.5, 1e-6);
+  EXPECT_NEAR(CameraControl().cameraFollowPosition.x, 12.5, 1e-6);
+}
+
+TEST(CameraMovement, AFingerThatRestsBeforeItLiftsDoesNotFling) {
+  TouchWorld w;
+  w.input().FingerDown(0, {1500, 60});
+  w.Frame();
+  for (int i = 1; i <= 9; ++i) {
+    w.input().FingerMove(0, {1500.0f - 30 * static_cast<float>(i), 60});
+    w.Frame();
+  }
+  w.Frame();  // a rest: the swipe measures again from here
+  w.input().FingerUp(0, {1200, 60});  // 330 pixels from the start, fast, but 30 from the rest
+  w.Frame();
+  EXPECT_FALSE(CameraControl().hasAdditionalMovement);
+  float x = w.CameraX();
+  w.Frame(30);
+  EXPECT_NEAR(w.CameraX(), x, 1e-6);
+}
+
+// The alternate drags alone: the loop and the swipes are switched off.
+struct AlternateDrag : ::testing::Test {
+  TouchWorld w;
+  void SetUp() override {
+    Loop().SetEnabled(false);
+    CameraControl().isAvailableToCameraMovement = false;
+  }
+  template <typename T> T* Add() {
+    SceneObject* o = w.runtime().activeScene()->CreateObject(T::kTypeName);
+    T* c = o->AddComponent<T>();
+    w.runtime().WakeTree(*o);
+    w.Frame();
+    return c;
+  }
+};
+
+TEST_F(AlternateDrag, MouseClickDragTakesOnlyARestingPropAndFreezesWhenFingersChange) {
+  auto* drag = Add<DragAndDropWithMouseClick>();
+  SceneObject* apple = w.Find("Apple");
+  w.Find("Pear")->tag = "TAG_OBJECT_MOVING";
+  for (const char* refused : {"Kid", "Pear"}) {
+    w.input().FingerDown(0, w.ScreenOf(refused));
+    w.Frame();
+    EXPECT_FALSE(drag->isMouseDrag) << refused;
+    w.input().FingerUp(0, w.ScreenOf(refused));
+    w.Frame();
+  }
+  w.input().FingerDown(0, {528 + 27, 540});  // a quarter unit right of the apple's centre
+  w.Frame();
+  ASSERT_TRUE(drag->isMouseDrag);
+  EXPECT_EQ(drag->draggableTransform, apple);
+  w.input().FingerMove(0, {960 + 27, 540 - 108});
+  w.Frame();
+  EXPECT_NEAR(apple->position().x, 0, 1e-3);  // keeps the grip offset
+  EXPECT_NEAR(apple->position().y, 1, 1e-3);
+  EXPECT_NEAR(apple->position().z, 0, 1e-3);
+  w.input().FingerDown(1, {100, 100});
+  w.input().FingerMove(0, {1500, 800});
+  w.Frame(2);
+  EXPECT_NEAR(apple->position().x, 0, 1e-3);  // a second finger freezes it
+  w.input().FingerUp(0, {1500, 800});
+  w.Frame();
+  EXPECT_FALSE(drag->isMouseDrag);
+  EXPECT_TRUE(drag->offset == engine::Vector3{});
+}
+
+TEST_F(AlternateDrag, ThreeDimensionalDragMovesABoxAtItsDepth) {
+  auto* drag = Add<DragAndDrop3D>();
+  SceneObject* box = w.runtime().activeScene()->CreateObject("Crate");
+  box->SetLocalPosition({2, -2, 3});
+  box->AddComponent<engine::BoxCollider3D>();
+  w.runtime().WakeTree(*box);
+  w.input().FingerDown(0, w.ScreenOf("Crate"));
+  w.Frame();
+  ASSERT_TRUE(drag->isMouseDrag);
+  EXPECT_EQ(drag->target, box);
+  EXPECT_EQ(drag->hitInfo.collider, box->GetComponent<engine::BoxCollider3D>());
+  w.input().FingerMove(0, {960, 540});
+  w.Frame();
+  EXPECT_TRUE(box->position() == (engine::Vector3{0, 0, 3}));
+  w.input().FingerUp(0, {960, 540});
+  w.Frame();
+  EXPECT_FALSE(drag->isMouseDrag);
+  w.input().FingerDown(0, {100, 100});  // a press on nothing
+  w.input().FingerMove(0, {200, 200});
+  w.Frame(2);
+  EXPECT_FALSE(drag->isMouseDrag);
+  EXPECT_TRUE(box->position() == (engine::Vector3{0, 0, 3}));
+}
+
+// 100,000 random touch events of one to five fingers, every phase, anywhere on (and a
+// little off) the screen, through the drag loop on the fixture.
+TEST(DragLoop, TouchMonkeyLeavesNoEntryBehind) {
+  TouchWorld w;
+  std::mt19937 rng(20240611);
+  std::uniform_int_distribution<int> fingerCount(1, 5), action(0, 9), frames(0, 2);
+  std::uniform_real_distribution<float> px(-50, 1970), py(-50, 1130);
+  std::vector<bool> down(5, false);
+  int fingers = fingerCount(rng);
+  for (int events = 0; events < 100000;) {
+    if (events % 500 == 0) fingers = fingerCount(rng);
+    int f = std::uniform_int_distribution<int>(0, fingers - 1)(rng);
+    int a = action(rng);
+    Vector2 p{px(rng), py(rng)};
+    if (!down[f] || a == 0) {
+      w.input().FingerDown(f, p);  // also a repeated down
+      down[f] = true;
+    } else if (a <= 6) {
+      w.input().FingerMove(f, p);
+    } else if (a <= 8) {
+      w.input().FingerUp(f, p);
+      down[f] = false;
+    } else {
+      w.input().FingerCancel(f);
+      down[f] = false;
+    }
+    ++events;
+    w.Frame(frames(rng));
+    if (events % 5000 == 0) {
+      float x = w.CameraX();
+      ASSERT_TRUE(std::isfinite(x));
+      ASSERT_GE(x, CameraControl().leftEdgeLimitForXPosition - 1e-3f);
+      ASSERT_LE(x, CameraControl().rightEdgeLimitForXPosition + 1e-3f);
+    }
+  }
+  for (int f = 0; f < 5; ++f)
+    if (down[f]) w.input().FingerUp(f, {960, 540});
+  w.Frame(2);  // the lift-off frame, then one without touches
+  EXPECT_EQ(w.input().touches().size(), 0u);
+  w.Frame(6);  // 0.1 s
+  EXPECT_TRUE(Loop().touchedObjectsDictionary.empty());
+  EXPECT_TRUE(Loop().touchedObjectList.empty());
+  EXPECT_FALSE(Loop().isSwipeObserverActive);
+  for (const char* name : {"Apple", "Pear", "Bead", "Top", "Under", "Kid"}) {
+    engine::Vector3 p = w.Find(name)->position();
+    EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y)) << name;
+  }
+}
+
+}  // namespace

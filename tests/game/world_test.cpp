@@ -1,0 +1,521 @@
+// Start-up of the saved world: first-run registration, the restore of saved
+// places and parents, the bus seats, the row's alignment and the faults the
+// start-up must live through. On the small fixture world in tests/data/world.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "engine/content/component_registry.h"
+#include "engine/content/content_loader.h"
+#include "engine/core/log.h"
+#include "engine/core/runtime.h"
+#include "engine/core/scene.h"
+#include "engine/physics/collider2d.h"
+#include "engine/physics/rigidbody2d.h"
+#include "engine/platform/screen.h"
+#include "engine/render/sprite_renderer.h"
+#include "engine/storage/pref_store.h"
+#include "game/characters/character_behaviour.h"
+#include "game/characters/character_selection_controller.h"
+#include "game/game_components.h"
+#include "game/helpers/custom_json_converter.h"
+#include "game/helpers/player_prefs_utils.h"
+#include "game/props/movable_object_behaviour.h"
+#include "game/world/section_controller.h"
+#include "game/world/sections_container_controller.h"
+#include "game/world/unmovable_object_behaviour.h"
+
+using namespace game;
+using engine::SceneObject;
+using engine::Vector3;
+
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+// What a restore may change about an object.
+struct Placement {
+  std::string path;
+  std::string parent;
+  int siblingIndex;
+  Vector3 position, euler, scale;
+  bool active;
+  bool operator==(const Placement&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& os, const Placement& p) {
+  return os << p.path << " under " << p.parent << " #" << p.siblingIndex << " at (" << p.position.x << ", "
+            << p.position.y << ") scale " << p.scale.x << (p.active ? "" : " inactive");
+}
+
+class WorldTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    engine::Log::SetCapture(true);
+    engine::Screen::Set(1024, 768, 160);
+    RegisterAllComponents(registry_);
+    FreshStore();
+  }
+  void TearDown() override {
+    runtime_.reset();
+    loader_.reset();
+    engine::PlayerPrefs::Bind(nullptr);
+    engine::Log::SetCapture(false);
+  }
+
+  // An empty memory-only store: the device of a child who never played.
+  void FreshStore() {
+    engine::PlayerPrefs::Bind(nullptr);
+    store_ = std::make_unique<engine::PrefStore>("");
+    engine::PlayerPrefs::Bind(store_.get());
+  }
+
+  // A new run on the same store: the scene built afresh, then its first frame.
+  void Start(const std::string& scene = "World", const std::function<void()>& beforeFirstFrame = {}) {
+    runtime_.reset();
+    runtime_ = std::make_unique<engine::Runtime>();
+    loader_ = std::make_unique<engine::ContentLoader>(SCHOOL_TEST_DATA "/world", registry_);
+    loader_->Install(*runtime_);
+    ASSERT_TRUE(runtime_->LoadSceneNow(scene)) << engine::Log::TakeCaptured();
+    if (beforeFirstFrame) beforeFirstFrame();
+    runtime_->Frame(kFrame);
+  }
+  // Past the 0.1 s routines.
+  void Settle() {
+    for (int i = 0; i < 10; ++i) runtime_->Frame(kFrame);
+  }
+
+  SceneObject& At(std::string_view path) const {
+    SceneObject* o = runtime_->activeScene()->FindByPath(path);
+    if (!o) throw std::runtime_error("no object at " + std::string(path));
+    return *o;
+  }
+  static SectionsContainerController& Container() { return *SectionsContainerController::Instance; }
+
+  std::vector<Placement> Placements() const {
+    std::vector<Placement> out;
+    runtime_->activeScene()->ForEachObject([&](SceneObject& o) {
+      out.push_back({o.Path(), o.parent() ? o.parent()->Path() : "", o.GetSiblingIndex(), o.localPosition(),
+                     o.localEulerAngles(), o.localScale(), o.activeSelf()});
+      return true;
+    });
+    return out;
+  }
+
+  static std::vector<std::string> Ids(const auto& list) {
+    std::vector<std::string> out;
+    for (const auto& m : list) out.push_back(m.Id.value_or("(null)"));
+    return out;
+  }
+
+  template <typename Model> static Model& Record(std::vector<Model>& list, const std::string& id) {
+    for (Model& m : list)
+      if (m.Id == id) return m;
+    throw std::runtime_error("no record " + id);
+  }
+
+  static size_t Count(const std::string& text, const std::string& part) {
+    size_t n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++n;
+    return n;
+  }
+
+  engine::ComponentRegistry registry_;
+  std::unique_ptr<engine::PrefStore> store_;
+  std::unique_ptr<engine::ContentLoader> loader_;
+  std::unique_ptr<engine::Runtime> runtime_;
+};
+
+// The identities of the fixture world, as the start-up forms them.
+const std::string kApple = "A_Layer1_0_(1.00, 0.50, 0.00)";
+const std::string kHidden = "A_Layer1_1_(2.00, 0.50, 0.00)";
+const std::string kPlate = "A_Layer1_2_(3.00, 0.50, 0.00)";
+const std::string kCherry = "Layer1_Plate_0_(0.00, 0.25, 0.00)";
+const std::string kCup = "Layer1_Table_0_(0.00, 0.50, 0.00)";
+const std::string kToy = "Kid_NAME_HAND_LEFT_0_(0.00, 0.00, 0.00)";
+const std::string kStamp1 = "Layer1_Pile_0_(-0.50, 0.00, 0.00)";
+const std::string kStamp2 = "Layer1_Pile_1_(0.50, 0.00, 0.00)";
+const std::string kBallA = "Layer1_Abacus_0_(-0.50, 0.00, 0.00)";
+const std::string kBallB = "Layer1_Abacus_1_(-0.50, -0.50, 0.00)";
+const std::string kPear = "A_Layer2_0_(-1.00, 0.25, 0.00)";
+const std::string kSpoon = "B_Layer1_1_(2.00, 0.50, 0.00)";
+const std::string kBag = "A_CharacterBusSeatContainer_2_(2.00, 0.50, 0.00)";
+const std::string kHolder = "A_Layer1_3_(4.00, 1.00, 0.00)";
+const std::string kBox = "A_Layer1_4_(5.00, 1.00, 0.00)";
+const std::string kTable = "A_Layer1_5_(6.00, 1.00, 0.00)";
+const std::string kPile = "A_Layer1_7_(8.00, 1.00, 0.00)";
+const std::string kAbacus = "A_Layer1_8_(9.00, 1.00, 0.00)";
+const std::string kSeat1 = "A_CharacterBusSeatContainer_0_(-1.00, 0.00, 0.00)";
+const std::string kSeat2 = "A_CharacterBusSeatContainer_1_(1.00, 0.00, 0.00)";
+const std::string kKid = "A_Layer1_6_(7.00, 1.00, 0.00)";
+const std::string kRider = "CharacterBusSeatContainer_CharacterBusSeat1_0_(0.00, 0.00, 0.00)";
+const std::string kKid2 = "B_Layer1_0_(-2.00, 1.00, 0.00)";
+
+// --- first run ---
+
+TEST_F(WorldTest, FirstRunRegistersTheWorldAsBuiltInWalkOrderButNotTheLastSection) {
+  ASSERT_FALSE(PlayerPrefsUtils::IS_ALL_OBJECTS_SAVED_TO_LIST());
+  Start();
+  EXPECT_TRUE(Container().registeredOnThisStart());
+  EXPECT_TRUE(PlayerPrefsUtils::IS_ALL_OBJECTS_SAVED_TO_LIST());
+
+  // Layers in list order (A/Layer1, A/Layer2, the bus seats appended to A, B/Layer1),
+  // each walked depth first, inactive objects included; nothing of "Last".
+  const std::vector<MovableModel> props = PlayerPrefsUtils::MOVABLE_OBJECTS();
+  EXPECT_EQ(Ids(props), (std::vector<std::string>{kApple, kHidden, kPlate, kCherry, kCup, kToy, kStamp1, kStamp2,
+                                                  kBallA, kBallB, kPear, kBag, kSpoon}));
+  EXPECT_EQ(Ids(PlayerPrefsUtils::UNMOVABLE_OBJECTS()),
+            (std::vector<std::string>{kHolder, kBox, kTable, kPile, kAbacus, kSeat1, kSeat2}));
+  const std::vector<CharacterModel> characters = PlayerPrefsUtils::CHARACTER_OBJECTS();
+  EXPECT_EQ(Ids(characters), (std::vector<std::string>{kKid, kRider, kKid2}));
+  // The store holds exactly the container's lists.
+  EXPECT_EQ(props, Container().savedMovableObjectModelsList);
+  EXPECT_EQ(characters, Container().savedCharacterObjectModelsList);
+
+  // Each parent kind is named as the scene built it, default and current alike.
+  struct Case {
+    const std::string& id;
+    ParentType type;
+    std::string parentId;
+  };
+  const Case cases[] = {{kApple, ParentType::LAYER, "0_0"},
+                        {kPear, ParentType::LAYER, "0_1"},
+                        {kCherry, ParentType::MOVABLE_OBJECT, kPlate},
+                        {kCup, ParentType::UNMOVABLE_OBJECT, kTable},
+                        {kToy, ParentType::CHARACTER, kKid},
+                        {kBag, ParentType::LAYER, "0_2"},
+                        {kSpoon, ParentType::LAYER, "1_0"}};
+  std::vector<MovableModel> list = props;
+  for (const Case& c : cases) {
+    const MovableModel& m = Record(list, c.id);
+    EXPECT_EQ(m.CurrentParentType, c.type) << c.id;
+    EXPECT_EQ(m.CurrentParentId, c.parentId) << c.id;
+    EXPECT_EQ(m.DefaultParentType, m.CurrentParentType) << c.id;
+    EXPECT_EQ(m.DefaultParentId, m.CurrentParentId) << c.id;
+    EXPECT_EQ(m.DefaultPosition, m.CurrentPosition) << c.id;
+  }
+  EXPECT_EQ(Record(list, kToy).HandType, HandType::LEFTHAND);
+  EXPECT_EQ(Record(list, kStamp1).Type, MovableObjectType::STAMP);
+  EXPECT_EQ(Record(list, kStamp1).MovementType, MovementType::LIMITED_POSITION);
+  std::vector<CharacterModel> kids = characters;
+  EXPECT_EQ(Record(kids, kRider).CurrentParentType, ParentType::UNMOVABLE_OBJECT);
+  EXPECT_EQ(Record(kids, kRider).CurrentParentId, kSeat1);
+  EXPECT_EQ(Record(kids, kKid2).CurrentParentId, "1_0");
+
+  // 0.1 s later: with no saved light map every switch is recorded off, and shows off.
+  EXPECT_FALSE(store_->HasKey("LIGHT_STATES"));
+  Settle();
+  EXPECT_EQ(store_->GetString("LIGHT_STATES"), R"j({"A_Layer1_9_(0.00, 5.00, 0.00)":false})j");
+  EXPECT_FALSE(At("SectionsContainer/A/Layer1/Switch/On").activeSelf());
+  EXPECT_TRUE(At("SectionsContainer/A/Layer1/Switch/Off").activeSelf());
+}
+
+TEST_F(WorldTest, FirstRunRestoreAndSecondRunLeaveEverythingWhereItIs) {
+  std::vector<Placement> built;
+  Start("World", [&] { built = Placements(); });
+  const std::vector<Placement> first = Placements();
+  const std::string movable = store_->GetString("MOVABLE_OBJECTS");
+  const std::string characters = store_->GetString("CHARACTER_OBJECTS");
+  // The first run's restore moves nothing: the world stays as built, except that the
+  // row lines up with the screen, the bus riders shrink and the light switches turn off.
+  ASSERT_EQ(built.size(), first.size());
+  for (size_t i = 0; i < built.size(); ++i) {
+    if (built[i].path == "SectionsContainer" || built[i].path.find("/Switch/") != std::string::npos) continue;
+    if (built[i].path.ends_with("/Rider")) {
+      EXPECT_EQ(first[i].scale, Constants::CHARACTER_INTO_BUS_SCALE);
+      continue;
+    }
+    EXPECT_EQ(built[i], first[i]);
+  }
+
+  Start();
+  EXPECT_FALSE(Container().registeredOnThisStart());
+  EXPECT_EQ(Placements(), first);
+  EXPECT_EQ(store_->GetString("MOVABLE_OBJECTS"), movable);
+  EXPECT_EQ(store_->GetString("CHARACTER_OBJECTS"), characters);
+}
+
+// --- restore of changed records ---
+
+TEST_F(WorldTest, RestorePutsEveryKindOfObjectBackAtItsSavedParentAndPlace) {
+  Start();
+  std::vector<MovableModel> props = PlayerPrefsUtils::MOVABLE_OBJECTS();
+  std::vector<CharacterModel> kids = PlayerPrefsUtils::CHARACTER_OBJECTS();
+  auto held = [&](const std::string& id, const std::string& character, HandType hand, Vector3 at) {
+    MovableModel& m = Record(props, id);
+    m.CurrentParentType = ParentType::CHARACTER;
+    m.CurrentParentId = character;
+    m.HandType = hand;
+    m.CurrentPosition = at;
+  };
+  auto placed = [&](const std::string& id, ParentType type, const std::string& parent, Vector3 at) {
+    MovableModel& m = Record(props, id);
+    m.CurrentParentType = type;
+    m.CurrentParentId = parent;
+    m.CurrentPosition = at;
+  };
+  held(kApple, kKid, HandType::RIGHTHAND, {0.1f, 0.2f, 0});
+  held(kPear, kKid2, HandType::LEFTHAND, {-0.1f, 0.2f, 0});
+  held(kCup, kKid, HandType::BOTH, {0.7f, 0.8f, 0});
+  placed(kSpoon, ParentType::UNMOVABLE_OBJECT, kBox, {0.2f, 0.1f, 0});
+  placed(kCherry, ParentType::MOVABLE_OBJECT, kSpoon, {0, 0.3f, 0});
+  Record(props, kCherry).CurrentRotation = {0, 0, 45};
+  Record(props, kCherry).CurrentScale = {2, 2, 1};
+  placed(kPlate, ParentType::LAYER, "0_1", {4, 4, 0});
+  Record(props, kPlate).IsDeleted = true;
+  placed(kHidden, ParentType::LAYER, "0_1", {5, 5, 0});
+  placed(kStamp2, ParentType::LAYER, "0_0", {3, 3, 0});
+  placed(kBallB, ParentType::UNMOVABLE_OBJECT, kAbacus, {0.5f, -0.5f, 0});
+  placed(kBag, ParentType::LAYER, "0_2", {2.5f, 0.7f, 0});
+  CharacterModel& kid2 = Record(kids, kKid2);
+  kid2.CurrentParentType = ParentType::UNMOVABLE_OBJECT;
+  kid2.CurrentParentId = kHolder;
+  kid2.CurrentPosition = {0, 0.5f, 0};
+  kid2.CurrentScale = {0.8f, 0.8f, 1};
+  CharacterModel& kid = Record(kids, kKid);
+  kid.CurrentParentId = "1_0";  // into the next section; its props follow it
+  kid.CurrentPosition = {5, 1, 0};
+  // The last section is never restored, even with a record for one of its props.
+  MovableModel far = Record(props, kApple);
+  far.Id = "Last_Layer1_0_(1.00, 0.50, 0.00)";
+  far.CurrentParentType = ParentType::LAYER;
+  far.CurrentParentId = "2_0";
+  far.CurrentPosition = {8, 8, 0};
+  props.push_back(far);
+  PlayerPrefsUtils::SetMOVABLE_OBJECTS(props);
+  PlayerPrefsUtils::SetCHARACTER_OBJECTS(kids);
+
+  Start();
+  EXPECT_EQ(At("SectionsContainer/Last/Layer1/Far").localPosition(), Vector3(1, 0.5f, 0));
+  const std::string kidPath = "SectionsContainer/B/Layer1/Kid";
+  const std::string kid2Path = "SectionsContainer/A/Layer1/Holder/Kid2";
+  auto kinematic = [&](const std::string& path) {
+    auto* body = At(path).GetComponent<engine::Rigidbody2D>();
+    return body && body->bodyType() == engine::RigidbodyType2D::Kinematic;
+  };
+  auto order = [&](const std::string& path) { return At(path).GetComponent<engine::SpriteRenderer>()->sortingOrder; };
+  auto collider = [&](const std::string& path) { return At(path).GetComponent<engine::Collider2D>()->enabled(); };
+
+  // A prop in a hand: the only child of that hand, kinematic, at the saved slot position.
+  const std::string apple = kidPath + "/NAME_HAND_RIGHT/Apple";
+  EXPECT_EQ(At(kidPath + "/NAME_HAND_RIGHT").childCount(), 1);
+  EXPECT_TRUE(kinematic(apple));
+  EXPECT_EQ(At(apple).localPosition(), Vector3(0.1f, 0.2f, 0));
+  // Kid2 took Pear along when a later layer put it into the holder.
+  EXPECT_EQ(At(kid2Path + "/NAME_HAND_LEFT/Pear").localPosition(), Vector3(-0.1f, 0.2f, 0));
+  EXPECT_TRUE(kinematic(kid2Path + "/NAME_HAND_LEFT/Pear"));
+  // BOTH: the parent stays, the body still turns kinematic and takes the saved place.
+  EXPECT_TRUE(kinematic("SectionsContainer/A/Layer1/Table/Cup"));
+  EXPECT_EQ(At("SectionsContainer/A/Layer1/Table/Cup").localPosition(), Vector3(0.7f, 0.8f, 0));
+  // The prop built in a hand comes along when its character moves.
+  EXPECT_EQ(At(kidPath + "/NAME_HAND_LEFT/Toy").localPosition(), Vector3::zero());
+  // Under a fixture with a mask: drawn inside it.
+  const std::string spoon = "SectionsContainer/A/Layer1/Box/Spoon";
+  EXPECT_EQ(At(spoon).GetComponent<engine::SpriteRenderer>()->maskInteraction,
+            engine::SpriteMaskInteraction::VisibleInsideMask);
+  EXPECT_EQ(At(spoon).localPosition(), Vector3(0.2f, 0.1f, 0));
+  // On another prop, with rotation and scale.
+  const std::string cherry = spoon + "/Cherry";
+  EXPECT_EQ(At(cherry).localPosition(), Vector3(0, 0.3f, 0));
+  EXPECT_EQ(At(cherry).localEulerAngles(), Vector3(0, 0, 45));
+  EXPECT_EQ(At(cherry).localScale(), Vector3(2, 2, 1));
+  // A character in a holder: the holder is taken; its rotation is not part of the record.
+  EXPECT_FALSE(At("SectionsContainer/A/Layer1/Holder").GetComponent<UnmovableObjectBehaviour>()->isHolderAvailable);
+  EXPECT_EQ(At(kid2Path).localPosition(), Vector3(0, 0.5f, 0));
+  EXPECT_EQ(At(kid2Path).localScale(), Vector3(0.8f, 0.8f, 1));
+  EXPECT_EQ(At(kid2Path).localEulerAngles(), Vector3(0, 0, 30));
+  EXPECT_EQ(At(kidPath).localPosition(), Vector3(5, 1, 0));
+  // Deleted: hidden where it is. Inactive as built: not restored at all.
+  EXPECT_FALSE(At("SectionsContainer/A/Layer1/Plate").activeSelf());
+  EXPECT_EQ(At("SectionsContainer/A/Layer1/Plate").localPosition(), Vector3(3, 0.5f, 0));
+  EXPECT_FALSE(At("SectionsContainer/A/Layer1/Hidden").activeSelf());
+  EXPECT_EQ(At("SectionsContainer/A/Layer1/Hidden").localPosition(), Vector3(2, 0.5f, 0));
+  // A stamp is pickable exactly when it is back in its home container.
+  EXPECT_TRUE(collider("SectionsContainer/A/Layer1/Pile/Stamp1"));
+  EXPECT_FALSE(collider("SectionsContainer/A/Layer1/Stamp2"));
+  // A separation ball away from its default place draws in front.
+  EXPECT_EQ(order("SectionsContainer/A/Layer1/Abacus/BallA"), 1);
+  EXPECT_EQ(order("SectionsContainer/A/Layer1/Abacus/BallB"), Constants::SEPERATION_BALL_SORTING_ORDER_TARGET);
+  // Bag was made before the container, yet its own start ran after the restore:
+  // its home is where the restore put it.
+  const SceneObject& bag = At("CharacterSelection/SchoolBus/CharacterBusSeatContainer/Bag");
+  EXPECT_EQ(bag.localPosition(), Vector3(2.5f, 0.7f, 0));
+  EXPECT_EQ(bag.GetComponent<MovableObjectBehaviour>()->defaultPosition, Vector3(2.5f, 0.7f, 0));
+  // Nothing is saved by a restore.
+  EXPECT_EQ(PlayerPrefsUtils::MOVABLE_OBJECTS(), props);
+}
+
+TEST_F(WorldTest, BusSeatsAreALayerOfTheFirstSectionWhileTheWorldIsAssembled) {
+  Start();
+  SectionsContainerController& c = Container();
+  EXPECT_EQ(c.unmovableObjectsDictionary.Find(kSeat1), &At("CharacterSelection/SchoolBus/CharacterBusSeatContainer/CharacterBusSeat1"));
+  EXPECT_EQ(c.layersDictionary.Find("0_2"), &At("CharacterSelection/SchoolBus/CharacterBusSeatContainer"));
+  const auto& layers = At("SectionsContainer/A").GetComponent<SectionController>()->sectionLayersList;
+  ASSERT_EQ(layers.size(), 3u);
+  EXPECT_EQ(layers[2], &At("CharacterSelection/SchoolBus/CharacterBusSeatContainer"));
+  EXPECT_EQ(At("CharacterSelection/SchoolBus/CharacterBusSeatContainer").localPosition(), Vector3::zero());
+
+  // A rider saved in the other seat comes back there, at the bus scale.
+  std::vector<CharacterModel> kids = PlayerPrefsUtils::CHARACTER_OBJECTS();
+  Record(kids, kRider).CurrentParentId = kSeat2;
+  Record(kids, kRider).CurrentScale = {1, 1, 1};
+  PlayerPrefsUtils::SetCHARACTER_OBJECTS(kids);
+  Start();
+  const SceneObject& rider = At("CharacterSelection/SchoolBus/CharacterBusSeatContainer/CharacterBusSeat2/Rider");
+  EXPECT_EQ(rider.localScale(), Constants::CHARACTER_INTO_BUS_SCALE);
+  EXPECT_EQ(At("CharacterSelection/SchoolBus/CharacterBusSeatContainer/CharacterBusSeat1").childCount(), 0);
+}
+
+TEST_F(WorldTest, ResetAllSavingsMakesTheNextStartAFirstRun) {
+  Start();
+  const std::vector<MovableModel> asBuilt = Container().savedMovableObjectModelsList;
+  std::vector<CharacterModel> kids = PlayerPrefsUtils::CHARACTER_OBJECTS();
+  Record(kids, kKid2).CurrentParentId = kHolder;
+  Record(kids, kKid2).CurrentParentType = ParentType::UNMOVABLE_OBJECT;
+  PlayerPrefsUtils::SetCHARACTER_OBJECTS(kids);
+  Start();
+  ASSERT_EQ(At("SectionsContainer/A/Layer1/Holder/Kid2").parent()->name, "Holder");
+
+  PlayerPrefsUtils::ResetAllSavings();
+  Start();
+  EXPECT_TRUE(Container().registeredOnThisStart());
+  EXPECT_EQ(At("SectionsContainer/B/Layer1/Kid2").localPosition(), Vector3(-2, 1, 0));
+  EXPECT_EQ(PlayerPrefsUtils::MOVABLE_OBJECTS(), asBuilt);
+  EXPECT_EQ(Ids(PlayerPrefsUtils::CHARACTER_OBJECTS()), (std::vector<std::string>{kKid, kRider, kKid2}));
+}
+
+// --- the row and the screen ---
+
+TEST_F(WorldTest, RowMovesLeftByTheExtraHalfWidthOfTheScreen) {
+  struct Case {
+    int width, height;
+    float shift;  // with the fixture camera's half-height 5
+  };
+  const Case cases[] = {
+      {2732, 2048, 0.0f},                                  // aspect 1.333984375: laid out for it
+      {1920, 1080, 5 * 16.0f / 9.0f - 5 * 1.333984375f},  // about 2.22
+      {768, 1024, 5 * 1.333984375f - 5 * 0.75f},           // narrower: still to the left
+  };
+  for (const Case& c : cases) {
+    engine::Screen::Set(c.width, c.height, 160);
+    FreshStore();
+    Start();
+    EXPECT_NEAR(At("SectionsContainer").position().x, -c.shift, 1e-4) << c.width << "x" << c.height;
+    EXPECT_EQ(At("SectionsContainer").position().y, 0);
+  }
+  EXPECT_NEAR(5 * 16.0f / 9.0f - 5 * 1.333984375f, 2.22, 0.01);
+}
+
+// --- faults ---
+
+TEST_F(WorldTest, SameIdentityTwiceKeepsTheFirstObject) {
+  auto lists = [&] {
+    SceneObject& container = At("SectionsContainer");
+    auto& c = *container.GetComponent<SectionsContainerController>();
+    c.sectionsTransformList.clear();
+    for (int i = 0; i < container.childCount(); ++i) {
+      SceneObject* section = container.GetChild(i);
+      c.sectionsTransformList.push_back(section);
+      if (section->childCount() > 0) section->GetComponent<SectionController>()->sectionLayersList = {section->GetChild(0)};
+    }
+  };
+  Start("Twins", lists);
+  const std::string id = "Twin_Layer1_0_(1.00, 0.50, 0.00)";
+  SceneObject* first = At("SectionsContainer").GetChild(0)->GetChild(0)->GetChild(0);
+  SceneObject* second = At("SectionsContainer").GetChild(1)->GetChild(0)->GetChild(0);
+  EXPECT_EQ(Container().movableObjectsDictionary.Find(id), first);
+  EXPECT_EQ(Ids(PlayerPrefsUtils::MOVABLE_OBJECTS()), std::vector<std::string>{id});
+  const std::string log = engine::Log::TakeCaptured();
+  EXPECT_EQ(Count(log, "two props have the identity \"" + id + "\""), 1u) << log;
+
+  std::vector<MovableModel> props = PlayerPrefsUtils::MOVABLE_OBJECTS();
+  props[0].CurrentPosition = {9, 9, 0};
+  PlayerPrefsUtils::SetMOVABLE_OBJECTS(props);
+  Start("Twins", lists);
+  first = At("SectionsContainer").GetChild(0)->GetChild(0)->GetChild(0);
+  second = At("SectionsContainer").GetChild(1)->GetChild(0)->GetChild(0);
+  EXPECT_EQ(first->localPosition(), Vector3(9, 9, 0));
+  EXPECT_EQ(second->localPosition(), Vector3(1, 0.5f, 0));
+}
+
+TEST_F(WorldTest, RecordNamingAParentThatIsNotThereLeavesTheObjectAsBuilt) {
+  Start();
+  std::vector<MovableModel> props = PlayerPrefsUtils::MOVABLE_OBJECTS();
+  Record(props, kApple).CurrentParentId = "9_9";
+  Record(props, kApple).CurrentPosition = {4, 4, 0};
+  Record(props, kPear).CurrentParentType = ParentType::CHARACTER;
+  Record(props, kPear).CurrentParentId = "Nobody_0_(0.00, 0.00, 0.00)";
+  Record(props, kSpoon).CurrentParentType = static_cast<ParentType>(7);
+  Record(props, kCup).CurrentParentId = std::nullopt;
+  PlayerPrefsUtils::SetMOVABLE_OBJECTS(props);
+  engine::Log::TakeCaptured();
+  Start();
+  EXPECT_EQ(At("SectionsContainer/A/Layer1/Apple").localPosition(), Vector3(1, 0.5f, 0));
+  EXPECT_EQ(At("SectionsContainer/A/Layer2/Pear").localPosition(), Vector3(-1, 0.25f, 0));
+  EXPECT_EQ(At("SectionsContainer/B/Layer1/Spoon").localPosition(), Vector3(2, 0.5f, 0));
+  EXPECT_EQ(At("SectionsContainer/A/Layer1/Table/Cup").localPosition(), Vector3(0, 0.5f, 0));
+  const std::string log = engine::Log::TakeCaptured();
+  EXPECT_NE(log.find("names the layer \"9_9\", which is not in the scene"), std::string::npos) << log;
+  EXPECT_NE(log.find("names the character \"Nobody_0_(0.00, 0.00, 0.00)\""), std::string::npos) << log;
+  EXPECT_NE(log.find("unknown parent type 7"), std::string::npos) << log;
+  EXPECT_NE(log.find("names the fixture \"null\""), std::string::npos) << log;
+  // The restore went on past them.
+  EXPECT_TRUE(At("SectionsContainer/A/Layer1/Kid/NAME_HAND_LEFT/Toy").activeSelf());
+}
+
+// An unreadable list must not cost the world: the text is kept aside once, the
+// list is registered again from the scene as built and saved, and what could be
+// read stays as the child left it.
+TEST_F(WorldTest, UnreadableStoredListStartsTheGameKeepsTheTextAndRegistersAfresh) {
+  struct Case {
+    const char* what;
+    std::string key;
+    std::string text;
+  };
+  const std::vector<Case> cases = {
+      {"truncated JSON", "MOVABLE_OBJECTS", R"j([{"Id":"A_Layer1_0_(1.00, 0.50, 0.00)","Name":"App)j"},
+      {"an object where a list belongs", "MOVABLE_OBJECTS", R"({"Id":"x"})"},
+      {"100,000 nested [", "MOVABLE_OBJECTS", std::string(100000, '[')},
+      {"a 10 MB string", "MOVABLE_OBJECTS", "\"" + std::string(10 * 1024 * 1024, 'a') + "\""},
+      {"invalid UTF-8", "MOVABLE_OBJECTS", "[{\"Id\":\"\xc3\x28\xff\"}]"},
+      {"unreadable characters", "CHARACTER_OBJECTS", "[{\"Id\":"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FreshStore();
+    Start();
+    const std::string asBuilt = store_->GetString(c.key);
+    // The child's play: Spoon and Kid2 have moved.
+    std::vector<MovableModel> props = PlayerPrefsUtils::MOVABLE_OBJECTS();
+    Record(props, kSpoon).CurrentPosition = {6, 6, 0};
+    std::vector<CharacterModel> kids = PlayerPrefsUtils::CHARACTER_OBJECTS();
+    Record(kids, kKid2).CurrentPosition = {-6, 1, 0};
+    PlayerPrefsUtils::SetMOVABLE_OBJECTS(props);
+    PlayerPrefsUtils::SetCHARACTER_OBJECTS(kids);
+    store_->SetString(c.key, c.text);
+    engine::Log::TakeCaptured();
+
+    Start();
+    ASSERT_NE(SectionsContainerController::Instance, nullptr);
+    EXPECT_TRUE(Container().registeredOnThisStart());
+    EXPECT_TRUE(store_->GetString(c.key + "_UNREADABLE") == c.text);
+    EXPECT_EQ(store_->GetString(c.key), asBuilt);  // saved again, as built
+    const bool propsLost = c.key == "MOVABLE_OBJECTS";
+    EXPECT_EQ(At("SectionsContainer/B/Layer1/Spoon").localPosition(), propsLost ? Vector3(2, 0.5f, 0) : Vector3(6, 6, 0));
+    EXPECT_EQ(At("SectionsContainer/B/Layer1/Kid2").localPosition(), propsLost ? Vector3(-6, 1, 0) : Vector3(-2, 1, 0));
+    const std::string log = engine::Log::TakeCaptured();
+    EXPECT_EQ(Count(log, "saved \"" + c.key + "\" cannot be read"), 1u) << log.substr(0, 2000);
+
+    // The next start reads what was saved again: nothing more is kept aside.
+    Start();
+    EXPECT_FALSE(Container().registeredOnThisStart());
+    EXPECT_FALSE(store_->HasKey(c.key + "_UNREADABLE_2"));
+  }
+}
+
+}  // namespace

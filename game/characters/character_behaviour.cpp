@@ -1,14 +1,52 @@
 #include "game/characters/character_behaviour.h"
 
+#include "engine/animation/animator.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
+#include "engine/physics/collider2d.h"
+#include "engine/physics/rigidbody2d.h"
+#include "engine/render/sprite_renderer.h"
+#include "engine/storage/pref_store.h"
+#include "engine/tween/tween_system.h"
+#include "game/characters/character_hand_behaviour.h"
 #include "game/helpers/constants.h"
 #include "game/helpers/identity.h"
+#include "game/helpers/player_prefs_utils.h"
 #include "game/props/movable_object_behaviour.h"
+#include "game/touch/drag_and_drop_with_multiple_touch.h"
 #include "game/world/layer_controller.h"
+#include "game/world/sections_container_controller.h"
 #include "game/world/unmovable_object_behaviour.h"
 
 namespace game {
+
+namespace {
+
+bool Contains(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
+
+constexpr float kScaleTweenSeconds = 0.2f;
+constexpr float kFloorGuardY = -6.5f;  // a character let go this low is put on the bus road
+constexpr float kFloorY = -7.5f;
+
+UnmovableObjectBehaviour* Holder(engine::SceneObject* o) {
+  auto* u = o ? o->GetComponent<UnmovableObjectBehaviour>() : nullptr;
+  return u && u->unmovableObjectType == UnmovableObjectType::CHARACTER_HOLDER ? u : nullptr;
+}
+
+engine::SceneObject* FirstChild(engine::SceneObject* hand) {
+  return hand && hand->childCount() > 0 ? hand->GetChild(0) : nullptr;
+}
+
+}  // namespace
+
+void CharacterBehaviour::Start() { lastPosition = gameObject()->position(); }
+
+void CharacterBehaviour::Update() {
+  if (!characterIsHeld) return;
+  currentPosition = gameObject()->position();
+  CheckMovingDirection();
+  lastPosition = gameObject()->position();
+}
 
 const std::string& CharacterBehaviour::GenerateCharacterObjectId() {
   if (IsNullOrWhiteSpace(characterObjectId)) characterObjectId = FormObjectId(*gameObject());
@@ -45,28 +83,449 @@ CharacterModel CharacterBehaviour::GenerateCharacterModelOnFirstSetUp() {
   return m;
 }
 
-void CharacterBehaviour::SetAnimationOnStart() {}
+// --- animator ---
 
-// --- the drag loop's calls (only their state switch so far) ---
+void CharacterBehaviour::TriggerAnimation(std::string_view triggerName) {
+  if (characterAnimator) characterAnimator->SetTrigger(triggerName);
+}
+void CharacterBehaviour::ResetAnimation(std::string_view triggerName) {
+  if (characterAnimator) characterAnimator->ResetTrigger(triggerName);
+}
+void CharacterBehaviour::SetBoolAnimation(std::string_view flagName, bool flag) {
+  if (characterAnimator) characterAnimator->SetBool(flagName, flag);
+}
+
+// --- picking up and carrying ---
 
 void CharacterBehaviour::OnHeld() {
-  characterIsHeld = true;
-  characterIsReleased = false;
+  if (engine::PlayerPrefs::GetInt(std::string(PrefKeys::BOOL_TUTORIAL_IS_DONE), 0) != 1) {
+    TutorialHideSecondHand();
+    engine::PlayerPrefs::SetInt(std::string(PrefKeys::BOOL_TUTORIAL_IS_DONE), 1);
+  }
+  engine::SceneObject* parent = gameObject()->parent();
+  if (parent) lastParentTransform = parent;
+  characterSettleTween.Kill();
+  SetBoolAnimation(Constants::BOOL_IS_SETTLED_TO_HOLDER, false);
+  SetBoolAnimation(Constants::BOOL_IS_SETTLED_TO_BASKET_PAD, false);
+  if (parent) RideStopRelatedAnimation(parent);
+  // A new carry starts with no direction at all: a dragUp left from an earlier carry
+  // would keep firing the still rule and block the up rule for good.
+  dragRight = dragLeft = dragDown = dragUp = false;
+  if (auto* holder = Holder(parent)) HolderOnCharacterRemoved(holder);
+  BringObjectToFront();
+  isLockedHands = false;
+  exceptionalLockedObject.clear();
 }
 
-void CharacterBehaviour::OnSettled(engine::SceneObject* /*holder*/) {
-  characterIsHeld = false;
-  characterIsReleased = false;
+void CharacterBehaviour::BringObjectToFront() {
+  characterPunchTween.Pause();
+  engine::SceneObject* self = gameObject();
+  self->SetParent(nullptr, true);
+  if (auto* drag = DragAndDropWithMultipleTouch::Instance) self->SetPosition(self->position() + drag->dragDropOffset);
+  TurnToGrowScale();
+  characterIsHeld = true;
+  if (characterRigidbody) characterRigidbody->SetBodyType(engine::RigidbodyType2D::Kinematic);
 }
+
+void CharacterBehaviour::TurnToGrowScale() {
+  characterGrowScaleTween = engine::Tweens::Scale(gameObject(), Constants::CHARACTER_GROW_SCALE, kScaleTweenSeconds);
+  characterBusScaleTween.Kill();
+  characterNormalScaleTween.Kill();
+}
+
+void CharacterBehaviour::TurnToNormalScale() {
+  engine::SceneObject* parent = gameObject()->parent();
+  if (parent && Contains(parent->name, Constants::NAME_PREFIX_BUS_SEAT))
+    characterBusScaleTween = engine::Tweens::Scale(gameObject(), Constants::CHARACTER_INTO_BUS_SCALE, kScaleTweenSeconds);
+  else
+    characterNormalScaleTween = engine::Tweens::Scale(gameObject(), Constants::CHARACTER_NORMAL_SCALE, kScaleTweenSeconds);
+  characterGrowScaleTween.Kill();
+}
+
+void CharacterBehaviour::CheckMovingDirection() {
+  const float offset = positionControlOffset;
+  const engine::Vector3 d = currentPosition - lastPosition;
+  if (d.x * d.x + d.y * d.y + d.z * d.z < 9.9999994e-11f) {
+    if (IsDragging()) {
+      TriggerAnimation(Constants::TRIGGER_DRAG_END);
+      dragRight = dragLeft = dragDown = false;
+    }
+    return;
+  }
+  if (currentPosition.y > lastPosition.y + offset && !dragUp && dragDown) {
+    TriggerAnimation(Constants::TRIGGER_DRAG_END);
+    ResetAnimation(Constants::TRIGGER_DRAG_SIDE_DOWN);
+    dragDown = false;
+    dragUp = true;
+  } else if (currentPosition.y < lastPosition.y - offset && !dragDown && !dragLeft && !dragRight) {
+    ResetAnimation(Constants::TRIGGER_DRAG_END);
+    dragDown = true;
+    TriggerAnimation(Constants::TRIGGER_DRAG_SIDE_DOWN);
+  } else if (currentPosition.x > lastPosition.x + offset && !dragRight && !dragDown) {
+    dragRight = true;
+    ResetAnimation(Constants::TRIGGER_DRAG_END);
+    TriggerAnimation(Constants::TRIGGER_DRAG_SIDE_RIGHT);
+  } else if (currentPosition.x < lastPosition.x - offset && !dragLeft && !dragDown) {
+    dragLeft = true;
+    ResetAnimation(Constants::TRIGGER_DRAG_END);
+    TriggerAnimation(Constants::TRIGGER_DRAG_SIDE_LEFT);
+  }
+}
+
+void CharacterBehaviour::OnCharacterCollidedWithHolder(engine::Collider2D* /*otherObjectCollider*/) {
+  if (!collidedCharacterHolder) return;
+  TriggerAnimation(Constants::TRIGGER_SITDOWN_PART_1);
+  SetBoolAnimation(Constants::BOOL_IS_COLLIDE_WITH_HOLDER, true);
+}
+
+void CharacterBehaviour::OnCharacterExitFromHolder(engine::Collider2D* otherObjectCollider) {
+  if (characterIsReleased || !collidedCharacterHolder || !otherObjectCollider) return;
+  if (collidedCharacterHolder != otherObjectCollider->gameObject()) return;
+  collidedCharacterHolder = nullptr;
+  SetBoolAnimation(Constants::BOOL_IS_COLLIDE_WITH_HOLDER, false);
+}
+
+// --- letting go and coming to rest ---
 
 void CharacterBehaviour::OnReleased() {
   characterIsHeld = false;
   characterIsReleased = true;
+  if (characterRigidbody) {
+    characterRigidbody->SetBodyType(engine::RigidbodyType2D::Dynamic);
+    characterRigidbody->freezeRotation = true;
+    characterRigidbody->gravityScale = Constants::DYNAMIC_RIGIDBODY_GRAVITY_SCALE;
+  }
+  engine::SceneObject* self = gameObject();
+  if (auto* collider = self->GetComponent<engine::Collider2D>(); collider && collider->bounds().center.y <= kFloorGuardY)
+    self->SetPosition({self->position().x, kFloorY, 0});
+  TurnToNormalScale();
+  TriggerAnimation(Constants::TRIGGER_DRAG_END);
 }
 
-void CharacterBehaviour::ReleaseHeldObjects(HandType /*handType*/, engine::SceneObject* /*exceptionalObjectThatWillNotReleased*/) {}
-void CharacterBehaviour::TriggerHulahopEndAnimation() {}
-void CharacterBehaviour::StopReadingBookAnimation() {}
-void CharacterBehaviour::SetReadingSpriteNull() {}
+void CharacterBehaviour::OnSettled(engine::SceneObject* settledTransform) {
+  characterIsHeld = false;
+  characterIsReleased = false;
+  if (characterRigidbody) characterRigidbody->SetBodyType(engine::RigidbodyType2D::Static);
+  if (!settledTransform) {
+    engine::Log::Warning("character \"", gameObject()->Path(), "\" was settled on nothing; it stays where it is");
+    return;
+  }
+  gameObject()->SetParent(settledTransform, true);
+  CheckAndSetSettleTweenSpeed();
+  TurnToNormalScale();
+  if (Holder(settledTransform))
+    SeatInHolder(settledTransform);
+  else if (settledTransform->CompareTag(Constants::TAG_LAYER))
+    CharacterPunchTween();
+  UpdateCharacterAttributesAfterChangesOnParentAndPosition();
+}
+
+void CharacterBehaviour::SeatInHolder(engine::SceneObject* holder) {
+  const std::string& name = holder->name;
+  auto lockAndRelease = [this] {
+    isLockedHands = true;
+    ReleaseHeldObjects(HandType::BOTH);
+    SetBoolAnimation(Constants::BOOL_IS_SETTLED_TO_HOLDER, true);
+  };
+  if (Contains(name, Constants::NAME_PREFIX_BASKETBALL_PLAYABLE_POINT)) {
+    engine::SceneObject* ball = CheckInteractableObjectSettledOnHand(Constants::NAME_PREFIX_BASKETBALL);
+    isLockedHands = true;
+    ReleaseHeldObjects(HandType::BOTH, ball);
+    exceptionalLockedObject = std::string(Constants::NAME_PREFIX_BASKETBALL);
+    if (ball) {
+      ShootBasketball(ball);
+    } else {
+      SetBoolAnimation(Constants::BOOL_IS_SETTLED_TO_BASKET_PAD, true);
+      TriggerAnimation(Constants::TRIGGER_BASKET_PART_1);
+    }
+  } else if (Contains(name, Constants::NAME_PREFIX_CHARACTER_HOLDER_BOOK) && hasBook) {
+    ReadBook();
+  } else if (Contains(name, Constants::NAME_PREFIX_STADIUM_SIT_AREA)) {
+    lockAndRelease();
+    TriggerAnimation(Constants::TRIGGER_SITDOWN_ON_STADIUM);
+  } else if (Contains(name, Constants::NAME_CUSHION)) {
+    SetBoolAnimation(Constants::BOOL_IS_SETTLED_TO_HOLDER, true);
+    TriggerAnimation(Constants::TRIGGER_SITDOWN_ON_CUSHION);
+  } else if (name == Constants::NAME_PREFIX_BALANCE_BOARD) {
+    lockAndRelease();
+    TriggerAnimation(Constants::TRIGGER_BALANCE_BOARD);
+    RideStartBalanceBoardMovement(holder);
+  } else if (name == Constants::NAME_PREFIX_SWING_CORD) {
+    lockAndRelease();
+    RideAnimateSwing(holder);
+  } else if (name == Constants::NAME_PREFIX_SLIDES_BACK_LAYER) {
+    lockAndRelease();
+    TriggerAnimation(Constants::TRIGGER_SLIDES);
+    RideStartSlidesMovement(holder);
+  } else if (Contains(name, Constants::NAME_PREFIX_SEESAW_SLOT)) {
+    lockAndRelease();
+    RideAnimateSeeSaw(holder->parent());
+    gameObject()->SetLocalEulerAngles({0, 0, 0});
+  } else {
+    SetBoolAnimation(Constants::BOOL_IS_SETTLED_TO_HOLDER, true);
+    TriggerAnimation(Constants::TRIGGER_SITDOWN_PART_2);
+  }
+
+  engine::SceneObject* parent = gameObject()->parent();
+  if (parent && Contains(parent->name, Constants::NAME_POSTFIX_MUSIC_SEAT)) InstrumentCheckAndTriggerAnimation(name);
+  HolderOnCharacterPlaced(Holder(holder));
+
+  // The rides place the character themselves.
+  if (name == Constants::NAME_PREFIX_BALANCE_BOARD || name == Constants::NAME_PREFIX_SLIDES_BACK_LAYER ||
+      name == Constants::NAME_PREFIX_SEESAW_SLOT)
+    return;
+  auto* seat = collidedCharacterHolder ? collidedCharacterHolder->GetComponent<UnmovableObjectBehaviour>() : nullptr;
+  if (!seat) {
+    engine::Log::Warning("character \"", gameObject()->Path(), "\" seated in \"", holder->Path(),
+                         "\" without a holder under it; it stays where it was let go");
+    return;
+  }
+  characterSettleTween = engine::Tweens::LocalMove(gameObject(), seat->characterSettlePosition, settleTweenSpeed)
+                             .SetSpeedBased()
+                             .SetOwner(this)
+                             .OnComplete([this] {
+                               UpdateCharacterAttributesAfterChangesOnParentAndPosition();
+                               CharacterPunchTween();
+                             });
+}
+
+void CharacterBehaviour::CheckAndSetSettleTweenSpeed() {
+  if ((collidedCharacterHolder && Contains(collidedCharacterHolder->name, Constants::NAME_PREFIX_BUS_SEAT)) ||
+      (lastParentTransform && Contains(lastParentTransform->name, Constants::NAME_PREFIX_BUS_SEAT)))
+    settleTweenSpeed = 50;
+}
+
+void CharacterBehaviour::CharacterPunchTween() {
+  characterPunchTween = engine::Tweens::PunchPosition(gameObject(), {0, 1, 0}, 0.2f, 10, 1.0f);
+}
+
+void CharacterBehaviour::ReleaseHeldObjects(HandType /*handType*/, engine::SceneObject* exceptionalObjectThatWillNotReleased) {
+  for (engine::SceneObject* hand : {rightHand, leftHand}) {
+    engine::SceneObject* prop = FirstChild(hand);
+    if (!prop || prop == exceptionalObjectThatWillNotReleased) continue;
+    auto* m = prop->GetComponent<MovableObjectBehaviour>();
+    prop->SetParent(nullptr, true);
+    if (!m) {
+      engine::Log::Warning("prop \"", prop->name, "\" in a hand of \"", gameObject()->Path(),
+                           "\" has no MovableObjectBehaviour; dropped where it is");
+      continue;
+    }
+    m->isSettledToHand = false;
+    m->OnReleased();
+  }
+}
+
+engine::SceneObject* CharacterBehaviour::CheckInteractableObjectSettledOnHand(std::string_view prefix) const {
+  for (engine::SceneObject* hand : {rightHand, leftHand})
+    if (engine::SceneObject* prop = FirstChild(hand); prop && Contains(prop->name, prefix)) return prop;
+  return nullptr;
+}
+
+void CharacterBehaviour::UpdateCharacterAttributesAfterChangesOnParentAndPosition() {
+  auto* container = SectionsContainerController::Instance;
+  if (!container) {
+    engine::Log::Warning("character \"", gameObject()->Path(), "\" settled with no sections container; not saved");
+    return;
+  }
+  engine::SceneObject* self = gameObject();
+  const std::string& id = GenerateCharacterObjectId();
+  for (CharacterModel& record : container->savedCharacterObjectModelsList) {
+    if (record.Id != id) continue;
+    record.CurrentPosition = self->localPosition();
+    if (engine::SceneObject* parent = self->parent()) {
+      if (parent->CompareTag(Constants::TAG_LAYER)) {
+        if (auto* layer = parent->GetComponent<LayerController>()) {
+          record.CurrentParentId = layer->GenerateLayerId();
+          record.CurrentParentType = ParentType::LAYER;
+        }
+      } else if (parent->CompareTag(Constants::TAG_OBJECT_MOVABLE)) {
+        if (auto* prop = parent->GetComponent<MovableObjectBehaviour>()) {
+          record.CurrentParentId = prop->GenerateMovableObjectId();
+          record.CurrentParentType = ParentType::MOVABLE_OBJECT;
+        }
+      } else if (parent->CompareTag(Constants::TAG_OBJECT_UNMOVABLE)) {
+        if (auto* fixture = parent->GetComponent<UnmovableObjectBehaviour>()) {
+          record.CurrentParentId = fixture->GenerateUnmovableObjectId();
+          record.CurrentParentType = ParentType::UNMOVABLE_OBJECT;
+        }
+      }
+    }
+    record.CurrentScale = self->localScale();
+    break;
+  }
+  PlayerPrefsUtils::SetCHARACTER_OBJECTS(container->savedCharacterObjectModelsList);
+}
+
+// --- poses ---
+
+void CharacterBehaviour::SetAnimationOnStart() {
+  UpdateCharacterHandPositions();
+  engine::SceneObject* parent = gameObject()->parent();
+  if (!parent || !Contains(parent->tag, Constants::TAG_OBJECT_UNMOVABLE) || !Holder(parent)) return;
+  const std::string& name = parent->name;
+  if (Contains(name, Constants::NAME_PREFIX_BASKETBALL_PLAYABLE_POINT)) {
+    isLockedHands = true;
+    exceptionalLockedObject = std::string(Constants::NAME_PREFIX_BASKETBALL);
+    TriggerAnimation(Constants::TRIGGER_BASKET_PART_1);
+    SetBoolAnimation(Constants::BOOL_IS_SETTLED_TO_BASKET_PAD, true);
+    if (engine::SceneObject* ball = CheckInteractableObjectSettledOnHand(Constants::NAME_PREFIX_BASKETBALL))
+      BasketballThrow(ball, 0.5f, parent->GetSiblingIndex());
+  } else if (engine::SceneObject* book = CheckInteractableObjectSettledOnHand(Constants::NAME_PREFIX_READING_BOOK);
+             Contains(name, Constants::NAME_PREFIX_CHARACTER_HOLDER_BOOK) && book) {
+    TriggerAnimation(Constants::TRIGGER_SITDOWN_PART_1);
+    TriggerAnimation(Constants::TRIGGER_SITDOWN_PART_2);
+    SetBoolAnimation(Constants::BOOL_READING_BOOK, true);
+    hasBook = true;
+    isLockedHands = true;
+    bookOnHand = book;
+    book->SetActive(false);
+    SetReadingBookSprite();
+  } else if (Contains(name, Constants::NAME_PREFIX_STADIUM_SIT_AREA)) {
+    SetBoolAnimation(Constants::BOOL_IS_COLLIDE_WITH_HOLDER, true);
+    TriggerAnimation(Constants::TRIGGER_SITDOWN_PART_1);
+    TriggerAnimation(Constants::TRIGGER_SITDOWN_ON_STADIUM);
+    isLockedHands = true;
+  } else if (Contains(name, Constants::NAME_CUSHION)) {
+    SetBoolAnimation(Constants::BOOL_IS_COLLIDE_WITH_HOLDER, false);
+    TriggerAnimation(Constants::TRIGGER_SITDOWN_PART_1);
+    TriggerAnimation(Constants::TRIGGER_SITDOWN_ON_CUSHION);
+  } else if (name == Constants::NAME_PREFIX_BALANCE_BOARD) {
+    SetBoolAnimation(Constants::BOOL_IS_SETTLED_TO_HOLDER, true);
+    TriggerAnimation(Constants::TRIGGER_BALANCE_BOARD);
+    isLockedHands = true;
+    RideStartBalanceBoardMovement(parent);
+  } else if (name == Constants::NAME_PREFIX_SWING_CORD) {
+    SetBoolAnimation(Constants::BOOL_IS_SETTLED_TO_HOLDER, true);
+    isLockedHands = true;
+    RideAnimateSwing(parent);
+  } else if (name == Constants::NAME_PREFIX_SLIDES_BACK_LAYER) {
+    SetBoolAnimation(Constants::BOOL_IS_SETTLED_TO_HOLDER, true);
+    TriggerAnimation(Constants::TRIGGER_SLIDES);
+    isLockedHands = true;
+    RideStartSlidesMovement(parent);
+  } else if (Contains(name, Constants::NAME_PREFIX_SEESAW_SLOT)) {
+    SetBoolAnimation(Constants::BOOL_IS_SETTLED_TO_HOLDER, true);
+    isLockedHands = true;
+    RideAnimateSeeSaw(parent->parent());
+    gameObject()->SetLocalEulerAngles({0, 0, 0});
+    gameObject()->SetLocalScale({1, 1, 1});
+  } else {
+    TriggerAnimation(Constants::TRIGGER_SITDOWN_PART_1);
+    TriggerAnimation(Constants::TRIGGER_SITDOWN_PART_2);
+    SetBoolAnimation(Constants::BOOL_IS_SETTLED_TO_HOLDER, true);
+    if (parent->parent() && Contains(parent->parent()->name, Constants::NAME_PREFIX_BUS_SEAT_CONTAINER)) isLockedHands = true;
+  }
+  if (Contains(name, Constants::NAME_POSTFIX_MUSIC_SEAT)) {
+    MusicSeatSetInstrumentState(parent, false);
+    InstrumentCheckAndTriggerAnimation(name);
+  }
+}
+
+void CharacterBehaviour::UpdateCharacterHandPositions() {
+  if (auto* left = leftHand ? leftHand->GetComponent<CharacterHandBehaviour>() : nullptr) {
+    if (left->HasObject())
+      left->TriggerLeftHandAnimation();
+    else
+      left->StopLefHandAnimation();
+  }
+  if (auto* right = rightHand ? rightHand->GetComponent<CharacterHandBehaviour>() : nullptr) {
+    if (right->HasObject())
+      right->TriggerRightHandAnimation();
+    else
+      right->StopRightHandAnimation();
+  }
+}
+
+void CharacterBehaviour::OnObjectHeld(engine::Collider2D* otherObjectCollider, HandType /*handType*/) {
+  engine::SceneObject* prop = otherObjectCollider ? otherObjectCollider->gameObject() : nullptr;
+  if (!prop) return;
+  engine::SceneObject* parent = gameObject()->parent();
+  if (prop->name == Constants::NAME_PREFIX_BASKETBALL) {
+    if (parent && Contains(parent->name, Constants::NAME_PREFIX_BASKETBALL_PLAYABLE_POINT)) ShootBasketball(prop);
+  } else if (Contains(prop->name, Constants::NAME_PREFIX_READING_BOOK)) {
+    hasBook = true;
+    bookOnHand = prop;
+    if (parent && Contains(parent->name, Constants::NAME_PREFIX_CHARACTER_HOLDER_BOOK)) ReadBook();
+  }
+}
+
+void CharacterBehaviour::OnObjectReleased(engine::Collider2D* otherObjectCollider, HandType /*handType*/) {
+  engine::SceneObject* prop = otherObjectCollider ? otherObjectCollider->gameObject() : nullptr;
+  if (prop && Contains(prop->name, Constants::NAME_PREFIX_READING_BOOK)) isLockedHands = false;
+}
+
+void CharacterBehaviour::ReadBook() {
+  isLockedHands = true;
+  ReleaseHeldObjects(HandType::BOTH, bookOnHand);
+  SetBoolAnimation(Constants::BOOL_READING_BOOK, true);
+  if (bookOnHand) bookOnHand->SetActive(false);
+  SetReadingBookSprite();
+}
+
+void CharacterBehaviour::SetReadingBookSprite() {
+  auto* open = readingBookSpriteObject ? readingBookSpriteObject->GetComponent<engine::SpriteRenderer>() : nullptr;
+  engine::SceneObject* picture = bookOnHand && bookOnHand->childCount() > 1 ? bookOnHand->GetChild(1) : nullptr;
+  auto* from = picture ? picture->GetComponent<engine::SpriteRenderer>() : nullptr;
+  if (!open || !from) {
+    engine::Log::Warning("character \"", gameObject()->Path(), "\" reads, but its open book or the book's picture has no sprite renderer");
+    return;
+  }
+  open->sprite = from->sprite;
+}
+
+void CharacterBehaviour::StopReadingBookAnimation() { SetBoolAnimation(Constants::BOOL_READING_BOOK, false); }
+
+void CharacterBehaviour::SetReadingSpriteNull() {
+  if (auto* open = readingBookSpriteObject ? readingBookSpriteObject->GetComponent<engine::SpriteRenderer>() : nullptr)
+    open->sprite = {};
+}
+
+void CharacterBehaviour::ShootBasketball(engine::SceneObject* basketball) {
+  SetBasketballPosition();
+  SetBoolAnimation(Constants::BOOL_IS_SETTLED_TO_BASKET_PAD, true);
+  SetBoolAnimation(Constants::BOOL_HAND_IS_COLLIDE_WITH_BASKET_BALL, true);
+  TriggerAnimation(Constants::TRIGGER_BASKET_PART_1);
+  engine::SceneObject* parent = gameObject()->parent();
+  BasketballThrow(basketball, 0.5f, parent ? parent->GetSiblingIndex() : 0);
+}
+
+void CharacterBehaviour::SetBasketballPosition() {
+  auto place = [](engine::SceneObject* ball, float x, float y) {
+    ball->SetLocalPosition({x, y, ball->localPosition().z});
+  };
+  if (engine::SceneObject* ball = FirstChild(leftHand); ball && ball->name == Constants::NAME_PREFIX_BASKETBALL)
+    place(ball, 3, -0.4f);
+  else if (engine::SceneObject* ball2 = FirstChild(rightHand); ball2 && ball2->name == Constants::NAME_PREFIX_BASKETBALL)
+    place(ball2, -0.4f, -0.5f);
+}
+
+void CharacterBehaviour::TriggerBasketHandAnimation() { SetBoolAnimation(Constants::BOOL_HAND_IS_COLLIDE_WITH_BASKET_BALL, true); }
+void CharacterBehaviour::StopBasketHandAnimation() { SetBoolAnimation(Constants::BOOL_HAND_IS_COLLIDE_WITH_BASKET_BALL, false); }
+
+void CharacterBehaviour::InstrumentCheckAndTriggerAnimation(std::string_view holderObjectName) {
+  isLockedHands = true;
+  ReleaseHeldObjects(HandType::BOTH);
+  static constexpr std::pair<std::string_view, std::string_view> kSeats[] = {
+      {Constants::NAME_SEAT_GUITAR, Constants::TRIGGER_GUITAR},
+      {Constants::NAME_SEAT_VIOLIN, Constants::TRIGGER_VIOLIN},
+      {Constants::NAME_SEAT_FLUT, Constants::TRIGGER_FLUT},
+      {Constants::NAME_SEAT_MARAKAS, Constants::TRIGGER_MARAKAS},
+      {Constants::NAME_SEAT_RHYTHM_BAR, Constants::TRIGGER_RHYTHM_BAR},
+      {Constants::NAME_SEAT_BATERI, Constants::TRIGGER_BATERI},
+  };
+  for (const auto& [seat, trigger] : kSeats)
+    if (holderObjectName == seat) TriggerAnimation(trigger);
+  MusicSeatPlayInstrument(gameObject()->parent());
+}
+
+void CharacterBehaviour::TriggerHulahopAnimation() {
+  hasHulahop = true;
+  TriggerAnimation(Constants::TRIGGER_HULOHOP);
+}
+
+void CharacterBehaviour::TriggerHulahopEndAnimation() {
+  hasHulahop = false;
+  TriggerAnimation(Constants::TRIGGER_HULOHOP_END);
+}
 
 }  // namespace game

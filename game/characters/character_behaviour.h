@@ -2,11 +2,13 @@
 // A child character: picked up, carried, let go, seated in holders and bus
 // seats, holding props in its two hands. Tagged "TAG_OBJECT_CHARACTER".
 //
-// Here: the fields, the identity, the first record and the start pose hook.
-// Placement, poses and held props come with their own work.
+// Rides, the bus drive, the sports corner, the music seats and the tutorial have
+// no components yet: the places that start them are the named hooks at the end
+// of the class, which do nothing until those components exist.
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "engine/core/component.h"
 #include "engine/core/math.h"
@@ -15,6 +17,8 @@
 #include "game/models/character_model.h"
 
 namespace engine {
+class Animator;
+class Collider2D;
 class ParticleSystem;
 class Rigidbody2D;
 class SceneObject;
@@ -22,11 +26,13 @@ class SceneObject;
 
 namespace game {
 
+class UnmovableObjectBehaviour;
+
 class CharacterBehaviour : public engine::ComponentBase<CharacterBehaviour> {
  public:
   static constexpr const char* kTypeName = "CharacterBehaviour";
 
-  // characterAnimator joins the fields with the animation state machines.
+  engine::Animator* characterAnimator = nullptr;  // every pose parameter is set here; null: none
   engine::Rigidbody2D* characterRigidbody = nullptr;
   bool characterIsHeld = false;      // from OnHeld until let go or settled
   bool characterIsReleased = false;  // falling
@@ -58,33 +64,95 @@ class CharacterBehaviour : public engine::ComponentBase<CharacterBehaviour> {
   engine::ParticleSystem* noteParticleLeft = nullptr;
   engine::Tween balanceBoardTween;
 
+  // Remembers where it starts, so the first carried frame has a last position.
+  void Start() override;
+  // While carried: the drag-direction pose of this frame's move.
+  void Update() override;
+
   // The character's identity, formed from the hierarchy the first time and kept for the run.
   const std::string& GenerateCharacterObjectId();
   // A new record of the character where it is now, default and current members equal.
   CharacterModel GenerateCharacterModelOnFirstSetUp();
-  // The pose of where it sits, taken 0.1 s after start. Nothing yet: the poses
-  // come with the animation state machines.
-  void SetAnimationOnStart();
 
-  // --- the drag loop's calls ---
-  // For now each does only the state switch the drag loop relies on; placement, poses
-  // and held props come with the character's own work.
-  // Picked up: characterIsHeld.
+  // --- placement ---
+  // A finger picked it up: frees its holder, stops its ride, grows and follows the finger.
   void OnHeld();
-  // Seated in `holder` (a holder or a bus seat): no longer held.
-  void OnSettled(engine::SceneObject* holder);
-  // Let go over no free holder: falls (characterIsReleased).
+  // Let go over no free holder: falls under gravity, back to its normal scale.
   void OnReleased();
-  // Drops the props in its hands but `exceptionalObjectThatWillNotReleased`. Not built yet.
+  // Comes to rest under `settledTransform` (a holder, a bus seat or a layer); saved.
+  void OnSettled(engine::SceneObject* settledTransform);
+  // The sensor found a holder (already in collidedCharacterHolder): starts to sit.
+  void OnCharacterCollidedWithHolder(engine::Collider2D* otherObjectCollider);
+  // The sensor left `otherObjectCollider`'s holder: forgets it, unless falling.
+  void OnCharacterExitFromHolder(engine::Collider2D* otherObjectCollider);
+  bool isCollideWithCharacterHolder() const { return collidedCharacterHolder != nullptr; }
+  // Any drag-direction flag is set.
+  bool IsDragging() const { return dragRight || dragLeft || dragDown || dragUp; }
+  // Drops the props in its hands (right first) but `exceptionalObjectThatWillNotReleased`.
   void ReleaseHeldObjects(HandType handType, engine::SceneObject* exceptionalObjectThatWillNotReleased = nullptr);
-  // Ends the hula hoop pose. Not built yet.
-  void TriggerHulahopEndAnimation();
-  // Ends the reading pose. Not built yet.
+  // The held prop whose name contains `searchingObjectNamePrefix`, right hand first; null: none.
+  engine::SceneObject* CheckInteractableObjectSettledOnHand(std::string_view searchingObjectNamePrefix) const;
+  // Sets a trigger or a bool on characterAnimator (nothing without one).
+  void TriggerAnimation(std::string_view triggerName);
+  void ResetAnimation(std::string_view triggerName);
+  void SetBoolAnimation(std::string_view flagName, bool flag);
+  // Writes the current parent and local place into its saved record and stores the list.
+  void UpdateCharacterAttributesAfterChangesOnParentAndPosition();
+  // The landing bounce of the local position.
+  void CharacterPunchTween();
+
+  // --- poses ---
+  // The pose of where it sits, taken 0.1 s after start.
+  void SetAnimationOnStart();
+  // Each hand reaches out when it holds a prop, closes when empty.
+  void UpdateCharacterHandPositions();
+  // A prop is about to be put into a hand (not its child yet): books and the ball change the pose.
+  void OnObjectHeld(engine::Collider2D* otherObjectCollider, HandType handType);
+  // A prop is being taken out of a hand: taking a book unlocks the hands.
+  void OnObjectReleased(engine::Collider2D* otherObjectCollider, HandType handType);
+  // Reads bookOnHand: hands locked, other props dropped, the book shown open.
+  void ReadBook();
+  // The open-book sprite takes the picture of bookOnHand's second child.
+  void SetReadingBookSprite();
+  // Ends the reading pose.
   void StopReadingBookAnimation();
-  // Hides the open book. Not built yet.
+  // Hides the open book.
   void SetReadingSpriteNull();
+  // The throw pose with `basketball` in a hand; the throw itself waits for the sports corner.
+  void ShootBasketball(engine::SceneObject* basketball);
+  // Puts a ball held in a hand at its throwing place.
+  void SetBasketballPosition();
+  void TriggerBasketHandAnimation();
+  void StopBasketHandAnimation();
+  // Seated on the music seat named `holderObjectName`: hands locked, props dropped, the
+  // instrument's pose. The seat's sound waits for the music room's seat component.
+  void InstrumentCheckAndTriggerAnimation(std::string_view holderObjectName);
+  // A hula hoop was dropped over it / taken off it.
+  void TriggerHulahopAnimation();
+  void TriggerHulahopEndAnimation();
 
  private:
+  void BringObjectToFront();
+  void TurnToGrowScale();
+  void TurnToNormalScale();
+  void CheckAndSetSettleTweenSpeed();
+  void CheckMovingDirection();
+  void SeatInHolder(engine::SceneObject* holder);
+
+  // --- hooks of components still to come; each does nothing yet ---
+  // The holder's own taking and freeing of a seat (it marks itself taken or free).
+  void HolderOnCharacterPlaced(UnmovableObjectBehaviour* /*holder*/) {}
+  void HolderOnCharacterRemoved(UnmovableObjectBehaviour* /*holder*/) {}
+  void TutorialHideSecondHand() {}                                          // the tutorial's second hand
+  void RideStopRelatedAnimation(engine::SceneObject* /*parent*/) {}         // ends a ride left behind
+  void RideAnimateSwing(engine::SceneObject* /*swingCord*/) {}
+  void RideAnimateSeeSaw(engine::SceneObject* /*seesaw*/) {}
+  void RideStartSlidesMovement(engine::SceneObject* /*slides*/) {}
+  void RideStartBalanceBoardMovement(engine::SceneObject* /*board*/) {}
+  void BasketballThrow(engine::SceneObject* /*ball*/, float /*timeOut*/, int /*spotIndex*/) {}
+  void MusicSeatPlayInstrument(engine::SceneObject* /*seat*/) {}             // seat sound, in a loop
+  void MusicSeatSetInstrumentState(engine::SceneObject* /*seat*/, bool /*state*/) {}
+
   std::string characterObjectId;  // kept identity; formed while empty or white space
 };
 

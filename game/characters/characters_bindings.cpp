@@ -1,21 +1,37 @@
 #include "game/characters/characters_bindings.h"
 
+#include "engine/animation/animator.h"
+#include "engine/audio/audio_source.h"
 #include "engine/content/component_registry.h"
 #include "engine/physics/rigidbody2d.h"
 #include "engine/render/particle_system.h"
 #include "game/characters/character_behaviour.h"
+#include "game/characters/character_hand_behaviour.h"
 #include "game/characters/character_selection_controller.h"
+#include "game/characters/mouth_behaviour.h"
+#include "game/characters/sonar_object_behaviour.h"
 
 namespace game {
 
 void RegisterCharactersComponents(engine::ComponentRegistry& registry) {
   registry.Add<CharacterBehaviour>()
+      .Field("characterAnimator", &CharacterBehaviour::characterAnimator)
       .Field("characterRigidbody", &CharacterBehaviour::characterRigidbody)
       .Field("leftHand", &CharacterBehaviour::leftHand)
       .Field("rightHand", &CharacterBehaviour::rightHand)
       .Field("readingBookSpriteObject", &CharacterBehaviour::readingBookSpriteObject)
       .Field("noteParticleRight", &CharacterBehaviour::noteParticleRight)
-      .Field("noteParticleLeft", &CharacterBehaviour::noteParticleLeft);
+      .Field("noteParticleLeft", &CharacterBehaviour::noteParticleLeft)
+      .Field("positionControlOffset", &CharacterBehaviour::positionControlOffset);
+  registry.Add<CharacterHandBehaviour>()
+      .Field("ownerCharacter", &CharacterHandBehaviour::ownerCharacter)
+      .Field("handType", &CharacterHandBehaviour::handType)
+      .Field("handSlotPosition", &CharacterHandBehaviour::handSlotPosition);
+  registry.Add<MouthBehaviour>()
+      .Field("characterAnimator", &MouthBehaviour::characterAnimator)
+      .Field("eatSound", &MouthBehaviour::eatSound)
+      .Field("sideHead", &MouthBehaviour::sideHead);
+  registry.Add<SonarObjectBehaviour>().Field("characterBehaviour", &SonarObjectBehaviour::characterBehaviour);
   registry.Add<CharacterSelectionController>()
       .Field("schoolBus", &CharacterSelectionController::schoolBus)
       .Field("busSeatContainer", &CharacterSelectionController::busSeatContainer)

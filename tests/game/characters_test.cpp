@@ -1,0 +1,314 @@
+// Characters picked up, carried, let go and seated; their hands and sensor. On the small
+// fixture world in tests/data/characters, stepped in fixed frames of 1/60 s.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "engine/content/component_registry.h"
+#include "engine/content/content_loader.h"
+#include "engine/core/log.h"
+#include "engine/core/runtime.h"
+#include "engine/core/scene.h"
+#include "engine/core/scene_object.h"
+#include "engine/physics/collider2d.h"
+#include "engine/physics/physics_world.h"
+#include "engine/physics/rigidbody2d.h"
+#include "engine/platform/screen.h"
+#include "engine/storage/pref_store.h"
+#include "engine/tween/tween_system.h"
+#include "game/characters/character_behaviour.h"
+#include "game/characters/character_hand_behaviour.h"
+#include "game/game_components.h"
+#include "game/props/movable_object_behaviour.h"
+#include "game/world/unmovable_object_behaviour.h"
+
+using namespace game;
+using engine::SceneObject;
+using engine::Vector3;
+
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+class CharactersTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    engine::Log::SetCapture(true);
+    engine::Screen::Set(1024, 768, 160);
+    engine::PlayerPrefs::Bind(&prefs_);
+    RegisterAllComponents(registry_);
+    runtime_ = std::make_unique<engine::Runtime>();
+    loader_ = std::make_unique<engine::ContentLoader>(SCHOOL_TEST_DATA "/characters", registry_);
+    loader_->Install(*runtime_);
+    physics_ = std::make_unique<engine::PhysicsWorld>(*runtime_);
+    runtime_->AddSystem(&tweens_);
+    ASSERT_TRUE(runtime_->LoadSceneNow("Characters")) << engine::Log::TakeCaptured();
+    Frame();
+  }
+  void TearDown() override {
+    physics_.reset();
+    runtime_.reset();
+    engine::PlayerPrefs::Bind(nullptr);
+    engine::Log::SetCapture(false);
+  }
+
+  void Frame(int n = 1) {
+    for (int i = 0; i < n; ++i) runtime_->Frame(kFrame);
+  }
+  SceneObject& At(std::string_view path) const {
+    SceneObject* o = runtime_->activeScene()->FindByPath(path);
+    if (!o) throw std::runtime_error("no object at " + std::string(path));
+    return *o;
+  }
+  CharacterBehaviour& Kid(std::string_view path = "Layer1/Kid") const {
+    return *At(path).GetComponent<CharacterBehaviour>();
+  }
+  // Picks the kid up and carries it to `world` over a few frames, as a finger would.
+  void CarryTo(CharacterBehaviour& kid, Vector3 world, int frames = 6) {
+    Vector3 from = kid.gameObject()->position();
+    for (int i = 1; i <= frames; ++i) {
+      kid.gameObject()->SetPosition(from + (world - from) * (static_cast<float>(i) / frames));
+      Frame();
+    }
+    Frame(2);  // held still there: at least one physics step sees it
+  }
+
+  engine::PrefStore prefs_{""};
+  engine::ComponentRegistry registry_;
+  engine::TweenSystem tweens_;
+  std::unique_ptr<engine::Runtime> runtime_;
+  std::unique_ptr<engine::ContentLoader> loader_;
+  std::unique_ptr<engine::PhysicsWorld> physics_;
+};
+
+TEST_F(CharactersTest, PickUpDetachesGrowsAndHoldsKinematic) {
+  CharacterBehaviour& kid = Kid();
+  kid.OnHeld();
+  EXPECT_EQ(kid.gameObject()->parent(), nullptr);
+  EXPECT_EQ(kid.lastParentTransform, &At("Layer1"));
+  EXPECT_TRUE(kid.characterIsHeld);
+  EXPECT_EQ(kid.characterRigidbody->bodyType(), engine::RigidbodyType2D::Kinematic);
+  EXPECT_EQ(engine::PlayerPrefs::GetInt("BOOL_TUTORIAL_IS_DONE"), 1);
+  Frame(15);
+  EXPECT_NEAR(kid.gameObject()->localScale().x, 1.2f, 1e-4f);
+}
+
+// Each row: per-frame moves of the carried kid, then the drag flags it must show.
+struct DragCase {
+  const char* name;
+  std::vector<Vector3> moves;
+  bool right, left, down, up;
+};
+
+TEST_F(CharactersTest, CarriedKidTakesTheDragPoseOfItsMove) {
+  const std::vector<DragCase> cases = {
+      {"right", {{0.5f, 0, 0}}, true, false, false, false},
+      {"left", {{-0.5f, 0, 0}}, false, true, false, false},
+      {"down", {{0, -0.5f, 0}}, false, false, true, false},
+      {"down wins over a side", {{0, -0.5f, 0}, {0.5f, 0, 0}}, false, false, true, false},
+      {"inside the dead band", {{0.1f, -0.1f, 0}}, false, false, false, false},
+      {"still after a move ends the pose", {{0.5f, 0, 0}, {0, 0, 0}}, false, false, false, false},
+      {"up out of the down pose", {{0, -0.5f, 0}, {0, 0.5f, 0}}, false, false, false, true},
+  };
+  CharacterBehaviour& kid = Kid();
+  for (const DragCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    kid.OnHeld();
+    Frame();  // the still frame of the pick-up
+    for (Vector3 d : c.moves) {
+      kid.gameObject()->SetPosition(kid.gameObject()->position() + d);
+      Frame();
+    }
+    EXPECT_EQ(kid.dragRight, c.right);
+    EXPECT_EQ(kid.dragLeft, c.left);
+    EXPECT_EQ(kid.dragDown, c.down);
+    EXPECT_EQ(kid.dragUp, c.up);
+    kid.OnSettled(&At("Layer1"));
+  }
+}
+
+// The up pose must be reachable on every carry, not only on the first one.
+TEST_F(CharactersTest, UpPoseComesBackOnALaterCarry) {
+  CharacterBehaviour& kid = Kid();
+  for (int carry = 0; carry < 2; ++carry) {
+    SCOPED_TRACE(carry);
+    kid.OnHeld();
+    EXPECT_FALSE(kid.IsDragging());
+    Frame();
+    for (float dy : {-0.5f, 0.5f}) {
+      kid.gameObject()->SetPosition(kid.gameObject()->position() + Vector3{0, dy, 0});
+      Frame();
+    }
+    EXPECT_TRUE(kid.dragUp);
+    EXPECT_FALSE(kid.dragDown);
+    kid.OnSettled(&At("Layer1"));
+  }
+}
+
+TEST_F(CharactersTest, LetGoOverNothingFallsAndLandsOnTheFloor) {
+  CharacterBehaviour& kid = Kid();
+  kid.OnHeld();
+  CarryTo(kid, {3, 1, 0});
+  kid.OnReleased();
+  EXPECT_TRUE(kid.characterIsReleased);
+  EXPECT_EQ(kid.characterRigidbody->bodyType(), engine::RigidbodyType2D::Dynamic);
+  EXPECT_FLOAT_EQ(kid.characterRigidbody->gravityScale, 3.5f);
+  Frame(120);
+  EXPECT_FALSE(kid.characterIsReleased);
+  EXPECT_EQ(kid.gameObject()->parent(), &At("Layer1"));
+  EXPECT_EQ(kid.characterRigidbody->bodyType(), engine::RigidbodyType2D::Static);
+  EXPECT_NEAR(kid.gameObject()->localScale().x, 1.0f, 1e-4f);
+  // The sensor, just under the feet, meets the floor's top.
+  EXPECT_NEAR(kid.gameObject()->position().y, -3.5f + 0.1f, 0.15f);
+}
+
+TEST_F(CharactersTest, LetGoLowIsPutOnTheRoad) {
+  struct Case {
+    float centreY;
+    float expectY;
+  };
+  // The body's centre is 0.5 above the pivot.
+  for (Case c : {Case{-6.5f, -7.5f}, Case{-6.49f, -6.99f}}) {
+    SCOPED_TRACE(c.centreY);
+    CharacterBehaviour& kid = Kid();
+    kid.OnHeld();
+    kid.gameObject()->SetLocalScale({1, 1, 1});
+    kid.gameObject()->SetPosition({3, c.centreY - 0.5f, 0.5f});
+    kid.OnReleased();
+    EXPECT_NEAR(kid.gameObject()->position().y, c.expectY, 1e-4f);
+    if (c.expectY == -7.5f) {
+      EXPECT_EQ(kid.gameObject()->position().z, 0.0f);
+    }
+    kid.OnSettled(&At("Layer1"));
+  }
+}
+
+TEST_F(CharactersTest, SeatedInAChairSlidesToItsSeat) {
+  CharacterBehaviour& kid = Kid();
+  kid.OnHeld();
+  CarryTo(kid, At("Layer1/Chair").position() + Vector3{0, 0.5f, 0});
+  ASSERT_EQ(kid.collidedCharacterHolder, &At("Layer1/Chair"));
+  kid.OnSettled(kid.collidedCharacterHolder);
+  EXPECT_EQ(kid.gameObject()->parent(), &At("Layer1/Chair"));
+  EXPECT_FALSE(kid.characterIsHeld);
+  EXPECT_FALSE(kid.isLockedHands);
+  Frame(60);
+  EXPECT_NEAR(kid.gameObject()->localPosition().x, 0.2f, 1e-3f);
+  EXPECT_NEAR(kid.gameObject()->localPosition().y, 0.1f, 1e-3f);
+  EXPECT_FLOAT_EQ(kid.settleTweenSpeed, 10.0f);
+}
+
+// Seats that lock the hands drop what the hands hold; a cushion keeps both.
+TEST_F(CharactersTest, SeatDecidesWhetherHandsLockAndDrop) {
+  struct Case {
+    const char* holder;
+    bool locks;
+  };
+  CharacterBehaviour& kid = Kid("Layer1/Holder");
+  for (Case c : {Case{"Layer1/Cushion", false}, Case{"Layer1/StadiumSitArea1", true}}) {
+    SCOPED_TRACE(c.holder);
+    SceneObject* apple = kid.leftHand->childCount() ? kid.leftHand->GetChild(0) : nullptr;
+    ASSERT_NE(apple, nullptr);
+    kid.OnHeld();
+    CarryTo(kid, At(c.holder).position() + Vector3{0, 0.5f, 0});
+    ASSERT_EQ(kid.collidedCharacterHolder, &At(c.holder));
+    kid.OnSettled(kid.collidedCharacterHolder);
+    EXPECT_EQ(kid.isLockedHands, c.locks);
+    EXPECT_EQ(apple->parent() == kid.leftHand, !c.locks);
+    EXPECT_EQ(apple->GetComponent<MovableObjectBehaviour>()->isReleased, c.locks);
+  }
+}
+
+TEST_F(CharactersTest, BusSeatShrinksTheKidAndSpeedsItsSettle) {
+  CharacterBehaviour& kid = Kid();
+  kid.OnHeld();
+  CarryTo(kid, At("Layer1/CharacterBusSeatContainer").position() + Vector3{0, 0.5f, 0});
+  ASSERT_EQ(kid.collidedCharacterHolder, &At("Layer1/CharacterBusSeatContainer"));
+  kid.OnSettled(&At("Layer1/CharacterBusSeatContainer/CharacterBusSeat1"));
+  Frame(20);
+  EXPECT_NEAR(kid.gameObject()->localScale().x, 0.4f, 1e-4f);
+  EXPECT_FLOAT_EQ(kid.settleTweenSpeed, 50.0f);
+}
+
+TEST_F(CharactersTest, FallingKidPassesAnOccupiedHolder) {
+  At("Layer1/Chair").GetComponent<UnmovableObjectBehaviour>()->isHolderAvailable = false;
+  CharacterBehaviour& kid = Kid();
+  kid.OnHeld();
+  CarryTo(kid, At("Layer1/Chair").position() + Vector3{0, 2.5f, 0});
+  kid.OnReleased();
+  for (int i = 0; i < 120 && kid.characterIsReleased; ++i) Frame();
+  // As it lands (the bounce may later lift it back through the chair).
+  EXPECT_EQ(kid.collidedCharacterHolder, &At("Layer1/Chair"));
+  EXPECT_EQ(kid.gameObject()->parent(), &At("Layer1"));
+}
+
+TEST_F(CharactersTest, ReleaseHeldObjectsKeepsTheExceptionAndFindsRightHandFirst) {
+  CharacterBehaviour& kid = Kid("Layer1/Holder");
+  SceneObject* ball = kid.CheckInteractableObjectSettledOnHand("Basket");
+  ASSERT_NE(ball, nullptr);
+  EXPECT_EQ(ball->parent(), kid.rightHand);
+  EXPECT_EQ(kid.CheckInteractableObjectSettledOnHand("Nothing"), nullptr);
+  SceneObject* apple = kid.leftHand->GetChild(0);
+  kid.ReleaseHeldObjects(HandType::BOTH, ball);
+  EXPECT_EQ(ball->parent(), kid.rightHand);
+  EXPECT_NE(apple->parent(), kid.leftHand);
+  EXPECT_TRUE(apple->GetComponent<MovableObjectBehaviour>()->isReleased);
+}
+
+// A hand reaches for a carried prop, unless it is locked (but for its exception) or its
+// character is carried too.
+TEST_F(CharactersTest, HandOpensForACarriedPropOnlyWhenFree) {
+  struct Case {
+    const char* name;
+    const char* prop;
+    bool locked;
+    bool kidCarried;
+    bool opens;
+  };
+  const Case cases[] = {
+      {"free hand", "Pear", false, false, true},
+      {"locked hand", "Pear", true, false, false},
+      {"locked hand, its exception", "Pear", true, false, true},
+      {"carried kid", "Pear", false, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CharacterBehaviour& kid = Kid();
+    auto* hand = kid.leftHand->GetComponent<CharacterHandBehaviour>();
+    SceneObject& prop = At(std::string("Layer1/") + c.prop);
+    Vector3 home = prop.position();
+    kid.isLockedHands = c.locked;
+    kid.exceptionalLockedObject = std::string(c.name).find("exception") != std::string::npos ? c.prop : "";
+    kid.characterIsHeld = c.kidCarried;
+    prop.tag = "TAG_OBJECT_MOVING";
+    prop.SetPosition(kid.leftHand->position());
+    Frame(2);
+    EXPECT_EQ(hand->isOpenHand, c.opens);
+    prop.SetPosition(home);
+    Frame(2);
+    EXPECT_FALSE(hand->isOpenHand);
+    prop.tag = "TAG_OBJECT_MOVABLE";
+    kid.characterIsHeld = false;
+  }
+}
+
+TEST_F(CharactersTest, HandGivesAPropLetGoOverItToThePropAndHearsOfABook) {
+  CharacterBehaviour& kid = Kid();
+  auto* hand = kid.rightHand->GetComponent<CharacterHandBehaviour>();
+  SceneObject& pear = At("Layer1/Pear");
+  pear.name = "ReadingPear";  // a book, for the character
+  hand->OnObjectHeld(pear.GetComponent<engine::Collider2D>());
+  EXPECT_TRUE(pear.GetComponent<MovableObjectBehaviour>()->isSettled);
+  EXPECT_TRUE(kid.hasBook);
+  EXPECT_EQ(kid.bookOnHand, &pear);
+  kid.isLockedHands = true;
+  hand->OnObjectRemoved(pear.GetComponent<engine::Collider2D>());
+  EXPECT_FALSE(kid.isLockedHands);
+  EXPECT_TRUE(kid.hasBook);
+}
+
+}  // namespace

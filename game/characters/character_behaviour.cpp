@@ -135,10 +135,13 @@ void CharacterBehaviour::TurnToGrowScale() {
 
 void CharacterBehaviour::TurnToNormalScale() {
   engine::SceneObject* parent = gameObject()->parent();
-  if (parent && Contains(parent->name, Constants::NAME_PREFIX_BUS_SEAT))
-    characterBusScaleTween = engine::Tweens::Scale(gameObject(), Constants::CHARACTER_INTO_BUS_SCALE, kScaleTweenSeconds);
-  else
-    characterNormalScaleTween = engine::Tweens::Scale(gameObject(), Constants::CHARACTER_NORMAL_SCALE, kScaleTweenSeconds);
+  if (parent && Contains(parent->name, Constants::NAME_PREFIX_BUS_SEAT)) {
+    restingScale_ = Constants::CHARACTER_INTO_BUS_SCALE;
+    characterBusScaleTween = engine::Tweens::Scale(gameObject(), restingScale_, kScaleTweenSeconds);
+  } else {
+    restingScale_ = Constants::CHARACTER_NORMAL_SCALE;
+    characterNormalScaleTween = engine::Tweens::Scale(gameObject(), restingScale_, kScaleTweenSeconds);
+  }
   characterGrowScaleTween.Kill();
 }
 
@@ -350,7 +353,10 @@ void CharacterBehaviour::UpdateCharacterAttributesAfterChangesOnParentAndPositio
         }
       }
     }
-    record.CurrentScale = self->localScale();
+    // A save often comes while the scale still eases towards its resting value; the
+    // record keeps where it is going, or the child would come back a little too big.
+    const bool easing = characterNormalScaleTween.IsActive() || characterBusScaleTween.IsActive();
+    record.CurrentScale = easing ? restingScale_ : self->localScale();
     break;
   }
   PlayerPrefsUtils::SetCHARACTER_OBJECTS(container->savedCharacterObjectModelsList);

@@ -153,6 +153,7 @@ class CharacterBehaviour : public engine::ComponentBase<CharacterBehaviour> {
   void MusicSeatPlayInstrument(engine::SceneObject* /*seat*/) {}             // seat sound, in a loop
   void MusicSeatSetInstrumentState(engine::SceneObject* /*seat*/, bool /*state*/) {}
 
+  engine::Vector3 restingScale_{1, 1, 1};  // where the last normal or bus scale tween goes
   std::string characterObjectId;  // kept identity; formed while empty or white space
 };
 

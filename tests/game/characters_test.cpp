@@ -8,6 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/animation/animation_bindings.h"
+#include "engine/animation/animator.h"
+#include "engine/animation/animator_library.h"
 #include "engine/content/component_registry.h"
 #include "engine/content/content_loader.h"
 #include "engine/core/log.h"
@@ -22,6 +25,7 @@
 #include "engine/tween/tween_system.h"
 #include "game/characters/character_behaviour.h"
 #include "game/characters/character_hand_behaviour.h"
+#include "game/characters/mouth_behaviour.h"
 #include "game/game_components.h"
 #include "game/props/movable_object_behaviour.h"
 #include "game/world/unmovable_object_behaviour.h"
@@ -43,6 +47,7 @@ class CharactersTest : public ::testing::Test {
     RegisterAllComponents(registry_);
     runtime_ = std::make_unique<engine::Runtime>();
     loader_ = std::make_unique<engine::ContentLoader>(SCHOOL_TEST_DATA "/characters", registry_);
+    engine::AddAnimationContent(*loader_, animators_);
     loader_->Install(*runtime_);
     physics_ = std::make_unique<engine::PhysicsWorld>(*runtime_);
     runtime_->AddSystem(&tweens_);
@@ -80,6 +85,7 @@ class CharactersTest : public ::testing::Test {
   engine::PrefStore prefs_{""};
   engine::ComponentRegistry registry_;
   engine::TweenSystem tweens_;
+  engine::AnimatorLibrary animators_{SCHOOL_TEST_DATA "/characters"};
   std::unique_ptr<engine::Runtime> runtime_;
   std::unique_ptr<engine::ContentLoader> loader_;
   std::unique_ptr<engine::PhysicsWorld> physics_;
@@ -309,6 +315,82 @@ TEST_F(CharactersTest, HandGivesAPropLetGoOverItToThePropAndHearsOfABook) {
   hand->OnObjectRemoved(pear.GetComponent<engine::Collider2D>());
   EXPECT_FALSE(kid.isLockedHands);
   EXPECT_TRUE(kid.hasBook);
+}
+
+// A set trigger stays set in the test controller, which has no transitions.
+bool Param(const CharacterBehaviour& kid, std::string_view name) { return kid.characterAnimator->GetBool(name); }
+
+TEST_F(CharactersTest, HoveringOverAHolderStartsToSitAndLeavingItForgetsIt) {
+  CharacterBehaviour& kid = Kid();
+  kid.OnHeld();
+  CarryTo(kid, At("Layer1/Chair").position() + Vector3{0, 0.5f, 0});
+  EXPECT_TRUE(Param(kid, "TRIGGER_SITDOWN_PART_1"));
+  EXPECT_TRUE(Param(kid, "BOOL_IS_COLLIDE_WITH_HOLDER"));
+  CarryTo(kid, At("Layer1/Chair").position() + Vector3{0, 4, 0});
+  EXPECT_EQ(kid.collidedCharacterHolder, nullptr);
+  EXPECT_FALSE(Param(kid, "BOOL_IS_COLLIDE_WITH_HOLDER"));
+}
+
+TEST_F(CharactersTest, SideHeadEatsWithoutTheEatingTriggers) {
+  for (bool side : {false, true}) {
+    SCOPED_TRACE(side);
+    CharacterBehaviour& kid = Kid();
+    kid.characterAnimator->ResetTrigger("TRIGGER_EAT_PART_1");
+    kid.characterAnimator->ResetTrigger("TRIGGER_EAT_PART_2");
+    At("Layer1/Kid/kafa/SideHead").SetActive(side);
+    auto* mouth = At("Layer1/Kid/kafa").GetComponent<MouthBehaviour>();
+    mouth->TriggerEatAnimation();
+    mouth->TriggerEatAnimation2();
+    EXPECT_EQ(Param(kid, "TRIGGER_EAT_PART_1"), !side);
+    EXPECT_EQ(Param(kid, "TRIGGER_EAT_PART_2"), !side);
+    EXPECT_TRUE(Param(kid, "BOOL_MOUTH_IS_COLLIDE"));
+    mouth->StopEatAnimation();
+    EXPECT_FALSE(Param(kid, "BOOL_MOUTH_IS_COLLIDE"));
+  }
+}
+
+TEST_F(CharactersTest, MusicSeatNameChoosesTheInstrumentPose) {
+  struct Case {
+    const char* seat;
+    const char* trigger;  // null: none of the six
+  };
+  const char* all[] = {"TRIGGER_GUITAR", "TRIGGER_VIOLIN", "TRIGGER_FLUT", "TRIGGER_MARAKAS", "TRIGGER_RHYTHM_BAR", "TRIGGER_BATERI"};
+  const Case cases[] = {{"BateriMusicSeat", "TRIGGER_BATERI"}, {"GuitarMusicSeat", "TRIGGER_GUITAR"},
+                        {"FlutMusicSeat", "TRIGGER_FLUT"}, {"DrumMusicSeat", nullptr}, {"BateriMusicSeat2", nullptr}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.seat);
+    CharacterBehaviour& kid = Kid("Layer1/Holder");
+    for (const char* t : all) kid.characterAnimator->ResetTrigger(t);
+    kid.InstrumentCheckAndTriggerAnimation(c.seat);
+    EXPECT_TRUE(kid.isLockedHands);
+    EXPECT_EQ(kid.leftHand->childCount() + kid.rightHand->childCount(), 0);
+    for (const char* t : all) EXPECT_EQ(Param(kid, t), c.trigger && std::string(c.trigger) == t) << t;
+  }
+}
+
+// The start pose comes from where the kid was restored.
+TEST_F(CharactersTest, StartPoseFollowsTheParent) {
+  struct Case {
+    const char* parent;
+    bool locked;
+    bool settled;
+  };
+  for (Case c : {Case{"Layer1", false, false}, Case{"Layer1/Chair", false, true},
+                 Case{"Layer1/CharacterBusSeatContainer/CharacterBusSeat1", true, true},
+                 Case{"Layer1/StadiumSitArea1", true, false}}) {
+    SCOPED_TRACE(c.parent);
+    CharacterBehaviour& kid = Kid("Layer1/Holder");
+    kid.gameObject()->SetParent(&At(c.parent), false);
+    kid.isLockedHands = false;
+    kid.characterAnimator->SetBool("BOOL_IS_SETTLED_TO_HOLDER", false);
+    kid.SetAnimationOnStart();
+    EXPECT_EQ(kid.isLockedHands, c.locked);
+    EXPECT_EQ(Param(kid, "BOOL_IS_SETTLED_TO_HOLDER"), c.settled);
+    // Both hands hold a prop: both reach out.
+    EXPECT_TRUE(kid.leftHand->GetComponent<CharacterHandBehaviour>()->isOpenHand);
+    EXPECT_TRUE(kid.rightHand->GetComponent<CharacterHandBehaviour>()->isOpenHand);
+    kid.gameObject()->SetParent(&At("Layer1"), false);
+  }
 }
 
 }  // namespace

@@ -124,6 +124,8 @@ void CharacterBehaviour::BringObjectToFront() {
   if (auto* drag = DragAndDropWithMultipleTouch::Instance) self->SetPosition(self->position() + drag->dragDropOffset);
   TurnToGrowScale();
   characterIsHeld = true;
+  // Caught while falling: the sensor must not settle it out of the finger.
+  characterIsReleased = false;
   if (characterRigidbody) characterRigidbody->SetBodyType(engine::RigidbodyType2D::Kinematic);
 }
 

@@ -172,6 +172,19 @@ TEST_F(CharactersTest, LetGoOverNothingFallsAndLandsOnTheFloor) {
   EXPECT_NEAR(kid.gameObject()->position().y, -3.5f + 0.1f, 0.15f);
 }
 
+TEST_F(CharactersTest, KidCaughtWhileFallingStaysInTheFinger) {
+  CharacterBehaviour& kid = Kid();
+  kid.OnHeld();
+  CarryTo(kid, {3, 1, 0});
+  kid.OnReleased();
+  Frame(3);
+  kid.OnHeld();
+  CarryTo(kid, {3, -3.5f, 0});  // the sensor in the floor
+  EXPECT_TRUE(kid.characterIsHeld);
+  EXPECT_EQ(kid.gameObject()->parent(), nullptr);
+  EXPECT_EQ(kid.characterRigidbody->bodyType(), engine::RigidbodyType2D::Kinematic);
+}
+
 TEST_F(CharactersTest, LetGoLowIsPutOnTheRoad) {
   struct Case {
     float centreY;

@@ -4,10 +4,13 @@
 #include <cmath>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
+#include "engine/animation/animator.h"
 #include "engine/core/log.h"
+#include "engine/core/scene.h"
 #include "engine/core/scene_object.h"
 #include "engine/physics/collider2d.h"
 #include "game/helpers/identity.h"
@@ -61,6 +64,9 @@ void UnmovableObjectBehaviour::SortChildren() {
 }
 
 namespace {
+
+// The drum set's scene object, whose animator shows a drummer at the drum seat.
+constexpr std::string_view kDrumSetName = "Bateri";
 
 // The bottom edge of the collider on the object's first child; none when the
 // object has no first child or it has no collider.
@@ -193,8 +199,14 @@ void UnmovableObjectBehaviour::SetMusicSeatInstrumentState(bool setState, engine
 }
 
 void UnmovableObjectBehaviour::ResetDrumSettledFlag() {
-  engine::Log::Debug("\"", Constants::NAME_SEAT_BATERI, "\": ", Constants::BOOL_IS_SETTLED_TO_HOLDER,
-                     " := false on \"Bateri\" (the music room is not built yet)");
+  engine::Scene* scene = gameObject()->scene();
+  engine::SceneObject* drum = scene ? scene->FindByName(kDrumSetName) : nullptr;
+  auto* animator = drum ? drum->GetComponent<engine::Animator>() : nullptr;
+  if (!animator) {
+    engine::Log::Debug("\"", gameObject()->name, "\": no animated \"", kDrumSetName, "\" to tell the drummer left");
+    return;
+  }
+  animator->SetBool(Constants::BOOL_IS_SETTLED_TO_HOLDER, false);
 }
 
 }  // namespace game

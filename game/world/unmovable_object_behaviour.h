@@ -87,8 +87,8 @@ class UnmovableObjectBehaviour : public engine::ComponentBase<UnmovableObjectBeh
   // character left (`setState` true) or sat down (false). The music room does
   // not exist yet, so this only logs; it is the one place to connect it.
   void SetMusicSeatInstrumentState(bool setState, engine::SceneObject* character);
-  // The drum set's animator learns the drummer got up. A log until the music
-  // room and animators exist.
+  // The drum set ("Bateri") learns the drummer got up: its animator's
+  // BOOL_IS_SETTLED_TO_HOLDER := false. Nothing when it has no animator.
   void ResetDrumSettledFlag();
 
  private:

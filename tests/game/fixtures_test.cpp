@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/animation/animator.h"
+#include "engine/animation/animator_controller.h"
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_source.h"
 #include "engine/audio/audio_system.h"
@@ -174,6 +176,27 @@ TEST_F(FixtureTest, HoldersAreTakenAndFreedByName) {
     fixture->OnCharacterRemoved(collider);
     EXPECT_EQ(fixture->isHolderAvailable, c.afterRemoved) << c.name;
   }
+}
+
+TEST_F(FixtureTest, TheDrummerGettingUpTellsTheDrumSet) {
+  std::string error;
+  auto controller = engine::AnimatorController::Parse(
+      R"({"parameters": [{"name": "BOOL_IS_SETTLED_TO_HOLDER", "type": "bool", "default": true}],
+          "defaultState": "Playing", "states": [{"name": "Playing"}]})",
+      "drum", "inline.json", error);
+  ASSERT_NE(controller, nullptr) << error;
+  auto* drum = scene.CreateObject("Bateri")->AddComponent<engine::Animator>();
+  drum->controller = controller;
+  ASSERT_TRUE(drum->GetBool("BOOL_IS_SETTLED_TO_HOLDER"));
+  SceneObject* child = scene.CreateObject("Child");
+  auto* collider = child->AddComponent<engine::BoxCollider2D>();
+
+  fixtureObject->name = "GuitarMusicSeat";  // another seat leaves the drum alone
+  fixture->OnCharacterRemoved(collider);
+  EXPECT_TRUE(drum->GetBool("BOOL_IS_SETTLED_TO_HOLDER"));
+  fixtureObject->name = "BateriMusicSeat";
+  fixture->OnCharacterRemoved(collider);
+  EXPECT_FALSE(drum->GetBool("BOOL_IS_SETTLED_TO_HOLDER"));
 }
 
 class LimitedPositionTest : public FixtureTest {

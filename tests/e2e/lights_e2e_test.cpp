@@ -19,6 +19,7 @@ using nlohmann::json;
 
 constexpr const char* kClassroom = "SectionsContainer/Classroom/Layer1/";
 constexpr const char* kLibrary = "SectionsContainer/Library/Layer1/";
+constexpr const char* kMusic = "SectionsContainer/MusicRoom/Layer1/";
 
 void Play(const e2e::TempDir& dir, const std::string& script) {
   dir.Write("play.txt", script);
@@ -47,10 +48,11 @@ std::string IdOf(const json& dump, const std::string& path) {
   return o ? (*o)["id"].get<std::string>() : std::string();
 }
 
-TEST(LightsEndToEnd, ATappedSwitchLightsItsRoomAndStaysOnAfterARestart) {
+TEST(LightsEndToEnd, TappedSwitchesLightTheirRoomsAndStayOnAfterARestart) {
   e2e::TempDir dir;
-  Play(dir, "frames 10\ndump " + dir.File("before.json") + "\ntap @LightSwitch\nwait 0.5\ndump " +
-                dir.File("tapped.json") + "\nrestart\nframes 10\ndump " + dir.File("after.json") + "\n");
+  Play(dir, "frames 10\ndump " + dir.File("before.json") + "\ntap @LightSwitch\nwait 0.5\n" +
+                "camera @MusicSpot2\nframes 2\ntap @MusicSpot2\nwait 0.5\ndump " + dir.File("tapped.json") +
+                "\nrestart\nframes 10\ndump " + dir.File("after.json") + "\n");
   const json before = ReadJson(dir.File("before.json"));
   const json tapped = ReadJson(dir.File("tapped.json"));
   const json after = ReadJson(dir.File("after.json"));
@@ -69,6 +71,15 @@ TEST(LightsEndToEnd, ATappedSwitchLightsItsRoomAndStaysOnAfterARestart) {
   EXPECT_TRUE(Lit(after, kClassroom));
   EXPECT_FALSE(Lit(after, kLibrary));
   EXPECT_EQ(Lights(after), Lights(tapped));
+
+  // A music spot: lit with its beam, and again after the restart; its neighbours stay dark.
+  for (const json* dump : {&tapped, &after}) {
+    EXPECT_TRUE(Active(*dump, std::string(kMusic) + "MusicSpot2/On"));
+    EXPECT_TRUE(Active(*dump, std::string(kMusic) + "MusicSpot2/Beam"));
+    EXPECT_FALSE(Active(*dump, std::string(kMusic) + "MusicSpot1/Beam"));
+    EXPECT_FALSE(Active(*dump, std::string(kMusic) + "MusicSpot3/On"));
+  }
+  EXPECT_EQ(Lights(after)[IdOf(after, std::string(kMusic) + "MusicSpot2")], true);
 }
 
 TEST(LightsEndToEnd, ASwitchMissingFromTheSavedMapStartsOff) {

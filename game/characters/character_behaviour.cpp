@@ -111,7 +111,7 @@ void CharacterBehaviour::OnHeld() {
   // A new carry starts with no direction at all: a dragUp left from an earlier carry
   // would keep firing the still rule and block the up rule for good.
   dragRight = dragLeft = dragDown = dragUp = false;
-  if (auto* holder = Holder(parent)) HolderOnCharacterRemoved(holder);
+  if (auto* holder = Holder(parent)) holder->OnCharacterRemoved(gameObject()->GetComponent<engine::Collider2D>());
   BringObjectToFront();
   isLockedHands = false;
   exceptionalLockedObject.clear();
@@ -273,7 +273,7 @@ void CharacterBehaviour::SeatInHolder(engine::SceneObject* holder) {
 
   engine::SceneObject* parent = gameObject()->parent();
   if (parent && Contains(parent->name, Constants::NAME_POSTFIX_MUSIC_SEAT)) InstrumentCheckAndTriggerAnimation(name);
-  HolderOnCharacterPlaced(Holder(holder));
+  Holder(holder)->OnCharacterPlaced(gameObject()->GetComponent<engine::Collider2D>());
 
   // The rides place the character themselves.
   if (name == Constants::NAME_PREFIX_BALANCE_BOARD || name == Constants::NAME_PREFIX_SLIDES_BACK_LAYER ||
@@ -424,7 +424,7 @@ void CharacterBehaviour::SetAnimationOnStart() {
     if (parent->parent() && Contains(parent->parent()->name, Constants::NAME_PREFIX_BUS_SEAT_CONTAINER)) isLockedHands = true;
   }
   if (Contains(name, Constants::NAME_POSTFIX_MUSIC_SEAT)) {
-    MusicSeatSetInstrumentState(parent, false);
+    if (auto* seat = parent->GetComponent<UnmovableObjectBehaviour>()) seat->SetMusicSeatInstrumentState(false, gameObject());
     InstrumentCheckAndTriggerAnimation(name);
   }
 }

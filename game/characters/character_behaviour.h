@@ -26,8 +26,6 @@ class SceneObject;
 
 namespace game {
 
-class UnmovableObjectBehaviour;
-
 class CharacterBehaviour : public engine::ComponentBase<CharacterBehaviour> {
  public:
   static constexpr const char* kTypeName = "CharacterBehaviour";
@@ -140,9 +138,6 @@ class CharacterBehaviour : public engine::ComponentBase<CharacterBehaviour> {
   void SeatInHolder(engine::SceneObject* holder);
 
   // --- hooks of components still to come; each does nothing yet ---
-  // The holder's own taking and freeing of a seat (it marks itself taken or free).
-  void HolderOnCharacterPlaced(UnmovableObjectBehaviour* /*holder*/) {}
-  void HolderOnCharacterRemoved(UnmovableObjectBehaviour* /*holder*/) {}
   void TutorialHideSecondHand() {}                                          // the tutorial's second hand
   void RideStopRelatedAnimation(engine::SceneObject* /*parent*/) {}         // ends a ride left behind
   void RideAnimateSwing(engine::SceneObject* /*swingCord*/) {}
@@ -151,7 +146,6 @@ class CharacterBehaviour : public engine::ComponentBase<CharacterBehaviour> {
   void RideStartBalanceBoardMovement(engine::SceneObject* /*board*/) {}
   void BasketballThrow(engine::SceneObject* /*ball*/, float /*timeOut*/, int /*spotIndex*/) {}
   void MusicSeatPlayInstrument(engine::SceneObject* /*seat*/) {}             // seat sound, in a loop
-  void MusicSeatSetInstrumentState(engine::SceneObject* /*seat*/, bool /*state*/) {}
 
   engine::Vector3 restingScale_{1, 1, 1};  // where the last normal or bus scale tween goes
   std::string characterObjectId;  // kept identity; formed while empty or white space

@@ -215,10 +215,14 @@ TEST_F(CharactersTest, SeatedInAChairSlidesToItsSeat) {
   EXPECT_EQ(kid.gameObject()->parent(), &At("Layer1/Chair"));
   EXPECT_FALSE(kid.characterIsHeld);
   EXPECT_FALSE(kid.isLockedHands);
+  auto* chair = At("Layer1/Chair").GetComponent<UnmovableObjectBehaviour>();
+  EXPECT_FALSE(chair->isHolderAvailable);
   Frame(60);
   EXPECT_NEAR(kid.gameObject()->localPosition().x, 0.2f, 1e-3f);
   EXPECT_NEAR(kid.gameObject()->localPosition().y, 0.1f, 1e-3f);
   EXPECT_FLOAT_EQ(kid.settleTweenSpeed, 10.0f);
+  kid.OnHeld();
+  EXPECT_TRUE(chair->isHolderAvailable);
 }
 
 // Seats that lock the hands drop what the hands hold; a cushion keeps both.

@@ -2,19 +2,38 @@
 
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
+#include "engine/physics/box_collider2d.h"
 #include "engine/physics/collider2d.h"
 #include "engine/physics/rigidbody2d.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/render/text_label.h"
+#include "engine/tween/tween_system.h"
+#include "game/characters/character_hand_behaviour.h"
+#include "game/frontend/sound_manager.h"
+#include "game/helpers/player_prefs_utils.h"
 #include "game/characters/character_behaviour.h"
 #include "game/helpers/identity.h"
 #include "game/helpers/start_order.h"
+#include "game/props/sonar_object_behaviour_on_objects.h"
+#include "game/touch/drag_and_drop_with_multiple_touch.h"
+#include "game/world/sections_container_controller.h"
 #include "game/world/layer_controller.h"
 #include "game/world/unmovable_object_behaviour.h"
 
 namespace game {
 
 namespace {
+
+constexpr float kFloorLineY = -8.35f;   // a collider centre below this is under every floor
+constexpr float kFloorGuardY = -8.2f;   // where such a prop is put back before it falls
+constexpr float kGrowSeconds = 0.25f;
+constexpr float kShrinkSeconds = 0.15f;
+constexpr float kPunchSeconds = 0.2f;
+constexpr float kHolderSlideSeconds = 0.35f;
+constexpr float kSlotSlideSeconds = 0.5f;
+constexpr float kGarbageHideSeconds = 0.25f;
+
+bool Contains(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
 
 // A hand of a character: named like one and a direct child of a character.
 bool IsCharacterHand(const engine::SceneObject& o) {
@@ -140,30 +159,336 @@ bool MovableObjectBehaviour::IsOnDefaultPosition() const { return gameObject()->
 
 void MovableObjectBehaviour::SetPositionToDefault() { gameObject()->SetLocalPosition(defaultPosition); }
 
-// --- the drag loop's calls (only their tag and state switch so far) ---
+// --- the life of the prop ---
 
 void MovableObjectBehaviour::OnHeld() {
-  gameObject()->tag = std::string(Constants::TAG_OBJECT_MOVING);
+  engine::SceneObject* self = gameObject();
+  self->tag = std::string(Constants::TAG_OBJECT_MOVING);
+  // A slide into a holder or slot would pull the prop back out of the finger
+  // and, at its end, save a place the prop has left.
+  if (slideTween_) slideTween_.Kill();
+  engine::SceneObject* parent = self->parent();
+  if (isSettledToHand) {
+    OnRemoved(parent ? parent->GetComponent<engine::Collider2D>() : nullptr);
+  } else if (parent && parent->CompareTag(Constants::TAG_OBJECT_UNMOVABLE)) {
+    OnRemoved(parent->GetComponent<engine::Collider2D>());
+  }
+  if (movementType == MovementType::LIMITED_POSITION)
+    engine::Log::Debug("limited-position prop ", self->Path(), " picked up; its fixed positions are not built yet");
+  BringObjectToFront();
+}
+
+void MovableObjectBehaviour::BringObjectToFront() {
+  engine::SceneObject* self = gameObject();
+  if (objectReleasedTween) objectReleasedTween.Pause();
+  if (movementType == MovementType::LIMITED_POSITION) {
+    self->SetLocalScale(Constants::OBJECT_GROW_SCALE);
+  } else {
+    ObjectGrownScale();
+  }
+  self->SetParent(nullptr, true);
+  SetSortingOrder(Constants::MAXIMUM_SORTING_ORDER);
+  if (shadow) shadow->SetActive(true);
+  if (DragAndDropWithMultipleTouch::Instance)
+    self->SetPosition(self->position() + DragAndDropWithMultipleTouch::Instance->dragDropOffset);
+  self->SetLocalEulerAngles(engine::Vector3::zero());
+  SetRigidbodyKinematic();
   isSettledToHand = false;
   isHeld = true;
   isReleased = false;
   isSettled = false;
+  SetMaskInteraction();
 }
 
 void MovableObjectBehaviour::OnReleased() {
-  gameObject()->tag = std::string(Constants::TAG_OBJECT_MOVABLE);
+  engine::SceneObject* self = gameObject();
   isHeld = false;
   isReleased = true;
   isSettled = false;
+  if (mRigidbody) {
+    mRigidbody->SetBodyType(engine::RigidbodyType2D::Dynamic);
+    // A ball may spin; everything else falls upright.
+    if (self->name != Constants::NAME_PREFIX_BASKETBALL) mRigidbody->freezeRotation = true;
+    mRigidbody->gravityScale = Constants::DYNAMIC_RIGIDBODY_GRAVITY_SCALE;
+  }
+  if (self->name == Constants::NAME_WATERING_CAN || self->name == Constants::NAME_AQUARIUM) {
+    if (engine::SceneObject* first = self->GetChild(0))
+      if (auto* box = first->GetComponent<engine::BoxCollider2D>()) box->SetEnabled(true);
+  }
+  self->tag = std::string(Constants::TAG_OBJECT_MOVABLE);
+  TurnToNormalScale();
+  releasedHeight = self->position().y;
+  // Below the floor line no layer floor would ever catch it.
+  if (auto* collider = self->GetComponent<engine::Collider2D>(); collider && collider->bounds().center.y < kFloorLineY) {
+    engine::Vector3 p = self->position();
+    self->SetPosition({p.x, kFloorGuardY, 0});
+  }
 }
 
-void MovableObjectBehaviour::OnSettled(engine::SceneObject* /*settledObject*/, ParentType /*parentType*/) {
-  gameObject()->tag = std::string(Constants::TAG_OBJECT_MOVABLE);
-  isHeld = false;
+void MovableObjectBehaviour::OnSettled(engine::SceneObject* settledObject, ParentType parentType) {
+  engine::SceneObject* self = gameObject();
+  if (!settledObject) {
+    engine::Log::Warning("prop ", self->Path(), " asked to settle under nothing; it falls");
+    if (!isReleased) OnReleased();
+    return;
+  }
+  if (isDeleted) return;  // on its way into the bin: it rests nowhere any more
+  UnmovableObjectBehaviour* fixture =
+      parentType == ParentType::UNMOVABLE_OBJECT ? settledObject->GetComponent<UnmovableObjectBehaviour>() : nullptr;
+  engine::SceneObject* slot = nullptr;
+  if (fixture && fixture->unmovableObjectType == UnmovableObjectType::MULTIPLE_SLOT_CONTAINER &&
+      movableObjectType == MovableObjectType::MULTI_POSITIONABLE) {
+    slot = fixture->ReturnAvailableSlot(self->position());
+    if (!slot) {
+      // Every slot is taken: hanging it under the container would leave it
+      // nowhere; it falls on like any released prop.
+      engine::Log::Info("no free slot in ", settledObject->Path(), " for ", self->Path(), "; it falls");
+      if (!isReleased) OnReleased();
+      return;
+    }
+  }
+  engine::Log::Debug("prop ", self->Path(), " settles under ", settledObject->Path());
+  if (mRigidbody) mRigidbody->SetBodyType(engine::RigidbodyType2D::Static);
   isReleased = false;
   isSettled = true;
+  isHeld = false;
+  self->SetParent(settledObject, true);
+
+  switch (parentType) {
+    case ParentType::CHARACTER: {
+      auto* hand = settledObject->GetComponent<CharacterHandBehaviour>();
+      isCollidedWithHand = false;
+      isSettledToHand = true;
+      if (!hand) {
+        engine::Log::Warning("hand ", settledObject->Path(), " has no CharacterHandBehaviour; ", self->Path(),
+                             " hangs there unsaved");
+        SetRigidbodyKinematic();
+        TurnToNormalScale();
+        break;
+      }
+      placedHandType = hand->handType;
+      handPositionObject = settledObject;
+      engine::SceneObject* character = hand->ownerCharacter ? hand->ownerCharacter->gameObject() : settledObject->parent();
+      // Saved under the character, with the hand's slot as its place; it hangs under the hand.
+      if (character) {
+        self->SetParent(character, true);
+        UpdateObjectAttributesAfterChangesOnParentAndPosition();
+      }
+      self->SetParent(settledObject, true);
+      SetRigidbodyKinematic();
+      TurnToNormalScale();
+      const engine::SceneObject* holder = settledObject->parent() ? settledObject->parent()->parent() : nullptr;
+      if (Contains(self->name, Constants::NAME_PREFIX_BASKETBALL) && holder &&
+          Contains(holder->name, Constants::NAME_PREFIX_BASKETBALL_PLAYABLE_POINT)) {
+        self->SetLocalPosition({-0.4f, -0.5f, 0});
+      } else {
+        self->SetLocalPosition(hand->handSlotPosition);
+      }
+      CallReleasedTween();
+      TurnToNormalScale();
+      UpdateObjectAttributesAfterChangesOnParentAndPosition();
+      break;
+    }
+    case ParentType::UNMOVABLE_OBJECT:
+      if (sonarObjectBehaviour) sonarObjectBehaviour->collidedObject = nullptr;
+      if (slot) {
+        self->SetParent(slot, true);
+        TurnToNormalScale();
+        SlideIntoParent(kSlotSlideSeconds);
+      } else if (fixture && fixture->unmovableObjectType == UnmovableObjectType::OBJECT_HOLDER) {
+        TurnToNormalScale();
+        SlideIntoParent(kHolderSlideSeconds);
+      } else {
+        CallReleasedTween();
+        TurnToNormalScale();
+        UpdateObjectAttributesAfterChangesOnParentAndPosition();
+      }
+      SetMaskInteraction();
+      break;
+    case ParentType::LAYER:
+      CallReleasedTween();
+      TurnToNormalScale();
+      UpdateObjectAttributesAfterChangesOnParentAndPosition();
+      break;
+    case ParentType::MOVABLE_OBJECT:
+      TurnToNormalScale();
+      UpdateObjectAttributesAfterChangesOnParentAndPosition();
+      break;
+  }
+
+  SetSortingOrder(defaultSortingOrder);
+  self->tag = std::string(Constants::TAG_OBJECT_MOVABLE);
+  if (onSettledAudio && SoundManager::instance) {
+    if (isAlternativeSounded)
+      SoundManager::instance->PlayeAlternativeSounds(onSettledAudio, audioSource);
+    else
+      SoundManager::instance->PlaySound(SoundNames::nesnedusme, audioSource);
+  }
+}
+
+void MovableObjectBehaviour::SlideIntoParent(float duration) {
+  engine::SceneObject* target = gameObject()->parent();
+  slideTween_ = engine::Tweens::LocalMove(gameObject(), engine::Vector3::zero(), duration)
+                    .SetOwner(this)
+                    .OnComplete([this, target] {
+                      slideTween_ = {};
+                      // Only a prop still resting where it slid to has that place to save.
+                      if (gameObject()->parent() != target || !isSettled) return;
+                      CallReleasedTween();
+                      UpdateObjectAttributesAfterChangesOnParentAndPosition();
+                    });
+}
+
+void MovableObjectBehaviour::CallReleasedTween() {
+  // The basketball's bounce comes with the limited-position props; until then it punches too.
+  if (objectReleasedTween) objectReleasedTween.Kill();
+  objectReleasedTween =
+      engine::Tweens::PunchPosition(gameObject(), {0, 1, 0}, kPunchSeconds, 10, 1.0f).SetOwner(this);
+}
+
+void MovableObjectBehaviour::ObjectGrownScale() {
+  if (objectNormalScaleTween) objectNormalScaleTween.Kill();
+  objectGrownScaleTween = engine::Tweens::Scale(gameObject(), Constants::OBJECT_GROW_SCALE, kGrowSeconds).SetOwner(this);
+}
+
+void MovableObjectBehaviour::TurnToNormalScale() {
+  if (objectGrownScaleTween) objectGrownScaleTween.Kill();
+  objectNormalScaleTween =
+      engine::Tweens::Scale(gameObject(), Constants::OBJECT_NORMAL_SCALE, kShrinkSeconds).SetOwner(this);
+}
+
+void MovableObjectBehaviour::OnRemoved(engine::Collider2D* otherObjectCollider) {
+  auto* own = gameObject()->GetComponent<engine::Collider2D>();
+  if (isSettledToHand) {
+    auto* hand = otherObjectCollider ? otherObjectCollider->gameObject()->GetComponent<CharacterHandBehaviour>() : nullptr;
+    if (hand) hand->OnObjectRemoved(own);
+    return;
+  }
+  // A fixture has no call yet to hear that a prop left it; its holder state is
+  // its own (it looks at its children).
+}
+
+void MovableObjectBehaviour::UpdateObjectAttributesAfterChangesOnParentAndPosition() {
+  engine::SceneObject* self = gameObject();
+  if (shadow) shadow->SetActive(false);
+  auto* container = SectionsContainerController::Instance;
+  if (!container) {
+    engine::Log::Warning("no sections container; the place of ", self->Path(), " is not saved");
+    return;
+  }
+  const std::string& id = GenerateMovableObjectId();
+  MovableModel* record = nullptr;
+  for (MovableModel& m : container->savedMovableObjectModelsList)
+    if (m.Id == id) {
+      record = &m;
+      break;
+    }
+  if (!record) {
+    engine::Log::Warning("prop ", self->Path(), " (", id, ") has no saved record; its place is not saved");
+  } else if (engine::SceneObject* parent = self->parent()) {
+    if (parent->CompareTag(Constants::TAG_LAYER)) {
+      auto* layer = parent->GetComponent<LayerController>();
+      record->CurrentParentId = layer ? std::optional<std::string>(layer->GenerateLayerId()) : std::nullopt;
+      record->CurrentParentType = ParentType::LAYER;
+      record->CurrentPosition = self->localPosition();
+    } else if (parent->CompareTag(Constants::TAG_OBJECT_CHARACTER)) {
+      auto* character = parent->GetComponent<CharacterBehaviour>();
+      record->CurrentParentId = character ? std::optional<std::string>(character->GenerateCharacterObjectId()) : std::nullopt;
+      record->CurrentParentType = ParentType::CHARACTER;
+      record->HandType = placedHandType;
+      auto* hand = handPositionObject ? handPositionObject->GetComponent<CharacterHandBehaviour>() : nullptr;
+      record->CurrentPosition = hand ? hand->handSlotPosition : self->localPosition();
+    } else if (parent->CompareTag(Constants::TAG_OBJECT_MOVABLE) || parent->CompareTag(Constants::TAG_OBJECT_MOVING)) {
+      auto* prop = parent->GetComponent<MovableObjectBehaviour>();
+      record->CurrentParentId = prop ? std::optional<std::string>(prop->GenerateMovableObjectId()) : std::nullopt;
+      record->CurrentParentType = ParentType::MOVABLE_OBJECT;
+      record->CurrentPosition = self->localPosition();
+    } else if (parent->CompareTag(Constants::TAG_OBJECT_UNMOVABLE)) {
+      auto* fixture = parent->GetComponent<UnmovableObjectBehaviour>();
+      record->CurrentParentId = fixture ? std::optional<std::string>(fixture->GenerateUnmovableObjectId()) : std::nullopt;
+      record->CurrentParentType = ParentType::UNMOVABLE_OBJECT;
+      record->CurrentPosition = self->localPosition();
+    } else {
+      // A hand: its character was saved as the parent just before; only rotation and scale change.
+    }
+    record->CurrentRotation = self->localEulerAngles();
+    record->CurrentScale = self->localScale();
+  }
+  PlayerPrefsUtils::SetMOVABLE_OBJECTS(container->savedMovableObjectModelsList);
 }
 
 void MovableObjectBehaviour::CheckCurrentPositionToMoveLimitedPosition() {}
+
+engine::Routine MovableObjectBehaviour::DestructWithGarbage(engine::SceneObject* mTransform) {
+  if (!mTransform) co_return;
+  std::weak_ptr<const void> objectAlive = mTransform->lifeToken();
+  if (auto* collider = mTransform->GetComponent<engine::Collider2D>()) collider->isTrigger = false;
+  auto* container = SectionsContainerController::Instance;
+  auto markDeleted = [container](MovableObjectBehaviour& prop) {
+    prop.isDeleted = true;
+    if (!container) return;
+    const std::string& id = prop.GenerateMovableObjectId();
+    for (MovableModel& m : container->savedMovableObjectModelsList)
+      if (m.Id == id && !m.IsPersistent) m.IsDeleted = true;
+  };
+  markDeleted(*this);
+  // Props hanging under it vanish with it, so they are saved gone too; a
+  // persistent one never goes into the bin, so it is let fall out first.
+  for (MovableObjectBehaviour* child : mTransform->GetComponentsInChildren<MovableObjectBehaviour>(true)) {
+    if (child == this) continue;
+    if (child->isPersistent) {
+      child->gameObject()->SetParent(nullptr, true);
+      child->OnReleased();
+    } else {
+      markDeleted(*child);
+    }
+  }
+  co_await engine::WaitSeconds(kGarbageHideSeconds);
+  if (!objectAlive.expired()) mTransform->SetActive(false);
+  if (container && SectionsContainerController::Instance == container)
+    PlayerPrefsUtils::SetMOVABLE_OBJECTS(container->savedMovableObjectModelsList);
+}
+
+// --- hand contacts ---
+
+bool MovableObjectBehaviour::IsHandControl(std::string_view name) {
+  return name == Constants::NAME_HAND_LEFT || name == Constants::NAME_HAND_RIGHT;
+}
+
+bool MovableObjectBehaviour::IsInstrumentControl(std::string_view name) {
+  return name == "MarakasDouble" || name == "RhytmBar";
+}
+
+bool MovableObjectBehaviour::CheckBasketballCollideWithCharacter(const engine::SceneObject* handTransform) const {
+  if (!handTransform || !handTransform->parent() || !handTransform->parent()->parent()) return false;
+  return Contains(handTransform->parent()->parent()->name, Constants::NAME_PREFIX_BASKETBALL_PLAYABLE_POINT) &&
+         Contains(gameObject()->name, Constants::NAME_PREFIX_BASKETBALL) &&
+         handTransform->name == Constants::NAME_HAND_LEFT;
+}
+
+bool MovableObjectBehaviour::IsTakingHand(const engine::Collider2D& other) const {
+  const engine::SceneObject* o = other.gameObject();
+  return IsHandControl(o->name) && !isSettledToHand && !IsInstrumentControl(gameObject()->name) && o->parent() &&
+         o->parent()->CompareTag(Constants::TAG_OBJECT_CHARACTER) && !CheckBasketballCollideWithCharacter(o);
+}
+
+void MovableObjectBehaviour::OnTriggerEnter2D(engine::Collider2D& other) {
+  if (!isCollidedWithHand && IsTakingHand(other)) {
+    isCollidedWithHand = true;
+    handPositionObject = other.gameObject();
+  }
+}
+
+void MovableObjectBehaviour::OnTriggerStay2D(engine::Collider2D& other) {
+  // Touching two hands, the prop follows the one reported last.
+  if (IsTakingHand(other)) {
+    isCollidedWithHand = true;
+    handPositionObject = other.gameObject();
+  }
+}
+
+void MovableObjectBehaviour::OnTriggerExit2D(engine::Collider2D& other) {
+  if (isCollidedWithHand && IsTakingHand(other)) isCollidedWithHand = false;
+}
 
 }  // namespace game

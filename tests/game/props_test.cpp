@@ -1,0 +1,303 @@
+// Props through their whole life in a small room (tests/data/props): held, falling,
+// settled on the floor, a surface, a holder or a hand, thrown into the bin; what the
+// store keeps, and what a restart of the scene puts back.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "engine/audio/audio_source.h"
+#include "engine/audio/audio_system.h"
+#include "engine/audio/silent_audio_backend.h"
+#include "engine/content/component_registry.h"
+#include "engine/content/content_loader.h"
+#include "engine/core/runtime.h"
+#include "engine/core/scene_object.h"
+#include "engine/input/pick_order.h"
+#include "engine/physics/collider2d.h"
+#include "engine/physics/physics_world.h"
+#include "engine/physics/rigidbody2d.h"
+#include "engine/platform/screen.h"
+#include "engine/render/sprite_renderer.h"
+#include "engine/storage/pref_store.h"
+#include "engine/tween/tween_system.h"
+#include "game/characters/character_behaviour.h"
+#include "game/characters/character_hand_behaviour.h"
+#include "game/frontend/sound_manager.h"
+#include "game/game_components.h"
+#include "game/helpers/audio_manager.h"
+#include "game/helpers/player_prefs_utils.h"
+#include "game/props/garbage_behaviour.h"
+#include "game/props/movable_object_behaviour.h"
+#include "game/props/sonar_object_behaviour_on_objects.h"
+
+using namespace engine;
+using game::GarbageBehaviour;
+using game::MovableModel;
+using game::MovableObjectBehaviour;
+using game::ParentType;
+using game::PlayerPrefsUtils;
+
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+class PropsWorld {
+ public:
+  PropsWorld() {
+    Screen::Set(1920, 1080, 160);
+    PlayerPrefs::Bind(&prefs_);
+    RegisterAllComponents(registry_);
+    content_ = std::make_unique<ContentLoader>(std::string(SCHOOL_TEST_DATA) + "/props", registry_);
+    runtime_ = std::make_unique<Runtime>();
+    content_->Install(*runtime_);
+    physics_ = std::make_unique<PhysicsWorld>(*runtime_);
+    runtime_->AddSystem(&tweens_);
+    auto backend = std::make_unique<SilentAudioBackend>();
+    device_ = backend.get();
+    audio_ = std::make_unique<AudioSystem>(std::move(backend));
+    runtime_->AddSystem(audio_.get());
+    game::AudioManager::isSoundOn = true;
+    Restart();
+  }
+  ~PropsWorld() {
+    runtime_->RemoveSystem(audio_.get());
+    physics_.reset();
+    runtime_.reset();
+    PlayerPrefs::Bind(nullptr);
+    game::AudioManager::isSoundOn = false;
+  }
+  PropsWorld(const PropsWorld&) = delete;
+  PropsWorld& operator=(const PropsWorld&) = delete;
+
+  // Loads the room afresh on the same store: the child comes back to the game.
+  void Restart() {
+    ASSERT_TRUE(runtime_->LoadSceneNow("Props"));
+    Scene* scene = runtime_->activeScene();
+    auto* table = scene->CreateObject("SoundManager")->AddComponent<game::SoundManager>();
+    table->sounds = {{game::SoundNames::nesnedusme, Clip("landing"), false},
+                     {game::SoundNames::copkutusuacilma, Clip("lid-open"), false},
+                     {game::SoundNames::copkutusukapanma, Clip("lid-close"), false}};
+    for (const char* name : {"Apple", "Box", "Marble", "Key", "Clock"}) Prop(name)->onSettledAudio = Clip("own");
+    SceneObject* handObject = Find("NAME_HAND_LEFT");
+    hand = handObject->AddComponent<game::CharacterHandBehaviour>();
+    hand->ownerCharacter = Find("Kid")->GetComponent<game::CharacterBehaviour>();
+    hand->handType = game::HandType::LEFTHAND;
+    hand->handSlotPosition = {0.1f, -0.2f, 0};
+    Frame(10);  // every component starts, the 0.1 s start-up steps run
+  }
+
+  void Frame(int n = 1) {
+    for (int i = 0; i < n; ++i) runtime_->Frame(kFrame);
+  }
+  void Seconds(float s) { Frame(static_cast<int>(s / kFrame + 0.5f)); }
+  SceneObject* Find(const std::string& name) const { return runtime_->Find(name); }
+  MovableObjectBehaviour* Prop(const std::string& name) const {
+    return Find(name)->GetComponent<MovableObjectBehaviour>();
+  }
+  // The saved record of the prop, as the store has it now.
+  std::optional<MovableModel> Saved(const std::string& name) {
+    const std::string id = Prop(name)->GenerateMovableObjectId();
+    for (const MovableModel& m : PlayerPrefsUtils::MOVABLE_OBJECTS())
+      if (m.Id == id) return m;
+    return std::nullopt;
+  }
+  // A world point given in the room's floor layer (the row is lined up with the screen at start).
+  Vector3 At(float x, float y) const { return Find("Layer1")->TransformPoint({x, y, 0}); }
+  // Takes the prop in a finger and carries it to the world point `to` over a few frames.
+  void Hold(const std::string& name, Vector3 to) {
+    Prop(name)->OnHeld();
+    Find(name)->SetPosition(to);
+    Frame(2);
+  }
+  int Plays(const std::string& clip) const { return device_->PlayCount(clip); }
+  Runtime* runtime() { return runtime_.get(); }
+
+  game::CharacterHandBehaviour* hand = nullptr;
+
+ private:
+  static AudioClipPtr Clip(const std::string& name) {
+    return AudioClip::FromSamples(name, 44100, 1, std::vector<int16_t>(4410, 1000));
+  }
+  PrefStore prefs_{""};  // memory only, kept across restarts
+  ComponentRegistry registry_;
+  TweenSystem tweens_;
+  std::unique_ptr<ContentLoader> content_;
+  std::unique_ptr<Runtime> runtime_;
+  std::unique_ptr<PhysicsWorld> physics_;
+  SilentAudioBackend* device_ = nullptr;
+  std::unique_ptr<AudioSystem> audio_;
+};
+
+TEST(Props, PickUpGrowsDrawsInFrontAndIsTaggedMoving) {
+  PropsWorld w;
+  SceneObject* apple = w.Find("Apple");
+  auto* m = w.Prop("Apple");
+  w.Hold("Apple", w.At(0, 6));
+  EXPECT_EQ(apple->tag, "TAG_OBJECT_MOVING");
+  EXPECT_EQ(apple->parent(), nullptr);
+  EXPECT_EQ(apple->GetComponent<SpriteRenderer>()->sortingOrder, 9990);
+  EXPECT_EQ(m->mRigidbody->bodyType(), RigidbodyType2D::Kinematic);
+  EXPECT_TRUE(m->isHeld);
+  w.Seconds(0.3f);
+  EXPECT_NEAR(apple->localScale().x, 1.2f, 1e-5);
+  EXPECT_EQ(w.Saved("Apple")->CurrentParentType, ParentType::LAYER);  // nothing saved while held
+}
+
+TEST(Props, ReleasedOverNothingFallsAndSettlesOnTheFloorWhereItLands) {
+  PropsWorld w;
+  SceneObject* apple = w.Find("Apple");
+  auto* m = w.Prop("Apple");
+  const Vector3 before = w.Saved("Apple")->CurrentPosition;
+  w.Hold("Apple", w.At(1.5f, 7));
+  m->OnReleased();
+  EXPECT_EQ(apple->tag, "TAG_OBJECT_MOVABLE");
+  EXPECT_EQ(m->mRigidbody->bodyType(), RigidbodyType2D::Dynamic);
+  EXPECT_FLOAT_EQ(m->mRigidbody->gravityScale, 3.5f);
+  EXPECT_TRUE(m->mRigidbody->freezeRotation);
+  EXPECT_TRUE(w.Saved("Apple")->CurrentPosition == before);  // nothing saved while falling
+  w.Seconds(1.5f);
+  ASSERT_TRUE(m->isSettled);
+  EXPECT_EQ(apple->parent(), w.Find("Layer1"));
+  EXPECT_EQ(m->mRigidbody->bodyType(), RigidbodyType2D::Static);
+  EXPECT_EQ(apple->GetComponent<SpriteRenderer>()->sortingOrder, 20);
+  EXPECT_NEAR(apple->localScale().x, 1.0f, 1e-5);
+  EXPECT_NEAR(apple->localPosition().x, 1.5f, 1e-4);
+  EXPECT_EQ(w.Plays("landing"), 1);  // the shared sound, since it has its own clip set
+  const auto saved = w.Saved("Apple");
+  EXPECT_EQ(saved->CurrentParentType, ParentType::LAYER);
+  EXPECT_TRUE(saved->CurrentPosition == apple->localPosition());
+
+  const Vector3 landed = apple->position();
+  w.Restart();
+  EXPECT_EQ(w.Find("Apple")->parent(), w.Find("Layer1"));
+  EXPECT_LT((w.Find("Apple")->position() - landed).SqrMagnitude(), 1e-6);
+}
+
+TEST(Props, FloorGuardPutsAPropReleasedUnderTheFloorBackAboveIt) {
+  struct Case {
+    float centreY, expectedY;
+  } cases[] = {{-9.0f, -8.2f}, {-8.36f, -8.2f}, {-8.3f, -8.3f}, {2.0f, 2.0f}};
+  PropsWorld w;
+  SceneObject* apple = w.Find("Apple");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.centreY);
+    w.Hold("Apple", {3, c.centreY, 0});
+    w.Prop("Apple")->OnReleased();
+    EXPECT_NEAR(apple->position().y, c.expectedY, 1e-4);
+    EXPECT_NEAR(apple->position().x, 3, 1e-4);
+  }
+}
+
+TEST(Props, ReleasedThroughFixturesIsCaughtOnlyBySurfacesAndHolders) {
+  struct Case {
+    const char* what;
+    float fromX, fromY;  // in the floor layer
+    const char* parent;
+    float localX;  // where it ends, in its parent
+  } cases[] = {
+      {"past a shelf, onto the floor", -1, 5, "Layer1", -1},
+      {"onto the table where it touches it", 5.5f, 3, "Table", 0.5f},
+      {"into the object holder, at its origin", -4.8f, 3, "ObjectHolder", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    PropsWorld w;
+    auto* m = w.Prop("Apple");
+    w.Hold("Apple", w.At(c.fromX, c.fromY));
+    m->OnReleased();
+    w.Seconds(2);
+    SceneObject* apple = w.Find("Apple");
+    ASSERT_TRUE(m->isSettled);
+    EXPECT_EQ(apple->parent(), w.Find(c.parent));
+    EXPECT_NEAR(apple->localPosition().x, c.localX, 1e-3);
+    const Vector3 at = apple->position();
+    w.Restart();
+    EXPECT_EQ(w.Find("Apple")->parent(), w.Find(c.parent));
+    EXPECT_LT((w.Find("Apple")->position() - at).SqrMagnitude(), 1e-6);
+  }
+}
+
+TEST(Props, AHolderSavesAtTheEndOfTheSlideAndAFingerThatTakesThePropBackStopsIt) {
+  PropsWorld w;
+  SceneObject* apple = w.Find("Apple");
+  auto* m = w.Prop("Apple");
+  w.Hold("Apple", w.At(-4.7f, 2.3f));
+  m->OnSettled(w.Find("ObjectHolder"), ParentType::UNMOVABLE_OBJECT);  // lift-off over the holder
+  w.Seconds(0.1f);
+  EXPECT_EQ(w.Saved("Apple")->CurrentParentType, ParentType::LAYER);  // not before the slide ends
+  w.Seconds(0.5f);
+  EXPECT_EQ(w.Saved("Apple")->CurrentParentType, ParentType::UNMOVABLE_OBJECT);
+  EXPECT_TRUE(apple->localPosition() == Vector3::zero());
+
+  // Taken again in the middle of a new slide: it stays in the finger and nothing is saved.
+  w.Hold("Apple", w.At(0, 7));
+  m->OnReleased();
+  w.Seconds(1.5f);  // back on the floor
+  ASSERT_EQ(apple->parent(), w.Find("Layer1"));
+  w.Hold("Apple", w.At(-4.7f, 2.3f));
+  m->OnSettled(w.Find("ObjectHolder"), ParentType::UNMOVABLE_OBJECT);
+  w.Seconds(0.1f);
+  w.Hold("Apple", w.At(2, 7));
+  w.Seconds(0.5f);
+  EXPECT_EQ(apple->parent(), nullptr);
+  EXPECT_LT((apple->position() - w.At(2, 7)).SqrMagnitude(), 1e-8);
+  EXPECT_EQ(w.Saved("Apple")->CurrentParentType, ParentType::LAYER);
+}
+
+TEST(Props, AHandKeepsThePropAtItsSlotAndTheCharacterIsSavedAsItsParent) {
+  PropsWorld w;
+  SceneObject* apple = w.Find("Apple");
+  auto* m = w.Prop("Apple");
+  SceneObject* handObject = w.Find("NAME_HAND_LEFT");
+  w.Hold("Apple", handObject->position());
+  EXPECT_TRUE(m->isCollidedWithHand);  // its collider met the hand
+  EXPECT_EQ(m->handPositionObject, handObject);
+  m->OnSettled(handObject, ParentType::CHARACTER);
+  EXPECT_EQ(apple->parent(), handObject);
+  EXPECT_TRUE(m->isSettledToHand);
+  EXPECT_EQ(m->mRigidbody->bodyType(), RigidbodyType2D::Kinematic);
+  const auto saved = w.Saved("Apple");
+  EXPECT_EQ(saved->CurrentParentType, ParentType::CHARACTER);
+  EXPECT_EQ(saved->CurrentParentId, w.Find("Kid")->GetComponent<game::CharacterBehaviour>()->GenerateCharacterObjectId());
+  EXPECT_EQ(saved->HandType, game::HandType::LEFTHAND);
+  EXPECT_TRUE(saved->CurrentPosition == w.hand->handSlotPosition);
+  w.Seconds(0.5f);  // the punch is over
+  EXPECT_LT((apple->localPosition() - w.hand->handSlotPosition).SqrMagnitude(), 1e-8);
+  EXPECT_FALSE(m->isReleased);  // the sensor never settles a prop in a hand
+}
+
+TEST(Props, HandContactRules) {
+  struct Case {
+    const char* prop;
+    const char* hand;
+    const char* holder;
+    bool takes;
+  } cases[] = {
+      {"Apple", "NAME_HAND_LEFT", "Chair", true},
+      {"Apple", "NAME_HAND_RIGHT", "BasketballPlayable1", true},
+      {"Basketball", "NAME_HAND_LEFT", "BasketballPlayable1", false},  // a player's left hand
+      {"Basketball", "NAME_HAND_RIGHT", "BasketballPlayable1", true},
+      {"Basketball", "NAME_HAND_LEFT", "Chair", true},
+      {"MarakasDouble", "NAME_HAND_LEFT", "Chair", false},  // instruments are never taken this way
+      {"Apple", "Paw", "Chair", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.prop) + " / " + c.hand + " / " + c.holder);
+    PropsWorld w;
+    SceneObject* kid = w.Find("Kid");
+    kid->SetParent(w.runtime()->activeScene()->CreateObject(c.holder, w.Find("Layer1")));
+    w.Find("NAME_HAND_LEFT")->name = c.hand;
+    w.Find("Apple")->name = c.prop;
+    auto* m = w.Find(c.prop)->GetComponent<MovableObjectBehaviour>();
+    m->OnHeld();
+    w.Find(c.prop)->SetPosition(kid->GetChild(0)->position());
+    w.Frame(2);
+    EXPECT_EQ(m->isCollidedWithHand, c.takes);
+    w.Find(c.prop)->SetPosition(w.At(0, 9));
+    w.Frame(2);
+    EXPECT_FALSE(m->isCollidedWithHand);
+  }
+}
+
+}  // namespace

@@ -84,6 +84,7 @@ class PropsWorld {
     hand->ownerCharacter = Find("Kid")->GetComponent<game::CharacterBehaviour>();
     hand->handType = game::HandType::LEFTHAND;
     hand->handSlotPosition = {0.1f, -0.2f, 0};
+    GarbageBehaviour::Instance->garbageCoverSpriteArray.resize(4);  // four lid frames: 0.1 s to open
     Frame(10);  // every component starts, the 0.1 s start-up steps run
   }
 
@@ -91,7 +92,13 @@ class PropsWorld {
     for (int i = 0; i < n; ++i) runtime_->Frame(kFrame);
   }
   void Seconds(float s) { Frame(static_cast<int>(s / kFrame + 0.5f)); }
-  SceneObject* Find(const std::string& name) const { return runtime_->Find(name); }
+  // By name, hidden objects too (the runtime's search sees active ones only).
+  SceneObject* Find(const std::string& name) const {
+    if (SceneObject* o = runtime_->Find(name)) return o;
+    for (const auto& root : runtime_->activeScene()->roots())
+      if (SceneObject* o = Search(*root, name)) return o;
+    return nullptr;
+  }
   MovableObjectBehaviour* Prop(const std::string& name) const {
     return Find(name)->GetComponent<MovableObjectBehaviour>();
   }
@@ -116,6 +123,12 @@ class PropsWorld {
   game::CharacterHandBehaviour* hand = nullptr;
 
  private:
+  static SceneObject* Search(SceneObject& o, const std::string& name) {
+    if (o.name == name) return &o;
+    for (const auto& child : o.children())
+      if (SceneObject* found = Search(*child, name)) return found;
+    return nullptr;
+  }
   static AudioClipPtr Clip(const std::string& name) {
     return AudioClip::FromSamples(name, 44100, 1, std::vector<int16_t>(4410, 1000));
   }
@@ -298,6 +311,102 @@ TEST(Props, HandContactRules) {
     w.Frame(2);
     EXPECT_FALSE(m->isCollidedWithHand);
   }
+}
+
+// --- the garbage bin ---
+
+// Over the bin: inside both its triggers, in the floor layer's space.
+Vector3 OverBin(const PropsWorld& w) { return w.At(9, 1.8f); }
+
+TEST(GarbageBin, LidOpensOnlyForAPropThatStaysOverItAndNotForAPersistentOne) {
+  struct Case {
+    const char* prop;
+    float secondsOver;
+    bool opens;
+  } cases[] = {
+      {"Apple", 0.1f, false},  // passing over within 0.25 s
+      {"Apple", 0.2f, false},
+      {"Apple", 0.5f, true},
+      {"Clock", 1.0f, false},  // persistent
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.prop) + " for " + std::to_string(c.secondsOver) + " s");
+    PropsWorld w;
+    GarbageBehaviour* bin = GarbageBehaviour::Instance;
+    ASSERT_NE(bin, nullptr);
+    w.Hold(c.prop, OverBin(w));
+    w.Seconds(c.secondsOver);
+    w.Find(c.prop)->SetPosition(w.At(0, 9));  // carried away again
+    w.Seconds(0.05f);
+    const bool openedWhileOver = bin->isGarbageCoverOpened;
+    w.Seconds(1);
+    EXPECT_EQ(openedWhileOver || w.Plays("lid-open") > 0, c.opens);
+    EXPECT_EQ(w.Plays("lid-open"), c.opens ? 1 : 0);
+    EXPECT_FALSE(bin->isGarbageCoverOpened);  // carried out of the main trigger: shut, forced
+    EXPECT_EQ(w.Plays("lid-close"), c.opens ? 1 : 0);
+  }
+}
+
+TEST(GarbageBin, APropLetGoOverTheOpenBinIsGoneForGood) {
+  PropsWorld w;
+  GarbageBehaviour* bin = GarbageBehaviour::Instance;
+  w.Hold("Apple", OverBin(w));
+  w.Seconds(0.5f);
+  ASSERT_TRUE(bin->isGarbageCoverOpened);
+  w.Prop("Apple")->OnReleased();
+  w.Seconds(0.3f);  // it falls out of the main trigger and shrinks behind the front wall
+  EXPECT_EQ(w.Find("GarbageFrontLayer")->GetComponent<SpriteRenderer>()->sortingOrder, 10000);
+  w.Seconds(0.5f);
+  EXPECT_FALSE(w.Find("Apple")->activeSelf());
+  EXPECT_TRUE(w.Saved("Apple")->IsDeleted);
+  w.Seconds(1);
+  EXPECT_FALSE(bin->isGarbageCoverOpened);
+  EXPECT_EQ(w.Find("GarbageFrontLayer")->GetComponent<SpriteRenderer>()->sortingOrder, -1);
+
+  w.Restart();
+  EXPECT_FALSE(w.Find("Apple")->activeInHierarchy());
+  EXPECT_TRUE(w.Saved("Apple")->IsDeleted);
+}
+
+TEST(GarbageBin, APropLetGoOverTheShutBinFallsOnAndPersistentPropsAreNeverTaken) {
+  for (const char* name : {"Apple", "Clock"}) {
+    SCOPED_TRACE(name);
+    PropsWorld w;
+    w.Hold(name, OverBin(w));
+    // The apple is let go at once: it is out of the bin before the lid is open.
+    if (std::string(name) != "Apple") w.Seconds(1);
+    w.Prop(name)->OnReleased();
+    w.Seconds(1.5f);
+    EXPECT_TRUE(w.Find(name)->activeSelf());
+    EXPECT_EQ(w.Find(name)->parent(), w.Find("Layer1"));
+    EXPECT_FALSE(w.Saved(name)->IsDeleted);
+    EXPECT_NEAR(w.Find(name)->localScale().x, 1, 1e-5);
+  }
+}
+
+TEST(GarbageBin, PropsHangingUnderAThrownAwayPropGoWithItButAPersistentOneFallsOut) {
+  PropsWorld w;
+  w.Hold("Box", OverBin(w));  // Marble and the persistent Key ride on it
+  w.Seconds(0.5f);
+  ASSERT_TRUE(GarbageBehaviour::Instance->isGarbageCoverOpened);
+  w.Prop("Box")->OnReleased();
+  w.Seconds(2);
+  EXPECT_FALSE(w.Find("Box")->activeSelf());
+  EXPECT_FALSE(w.Find("Marble")->activeInHierarchy());
+  EXPECT_TRUE(w.Find("Key")->activeInHierarchy());
+  EXPECT_EQ(w.Find("Key")->parent(), w.Find("Layer1"));  // fell out onto the floor
+  EXPECT_TRUE(w.Saved("Box")->IsDeleted);
+  EXPECT_TRUE(w.Saved("Marble")->IsDeleted);
+  EXPECT_FALSE(w.Saved("Key")->IsDeleted);
+  EXPECT_EQ(w.Saved("Key")->CurrentParentType, ParentType::LAYER);
+  const Vector3 keyAt = w.Find("Key")->position();
+
+  w.Restart();  // what the child saw is what comes back
+  EXPECT_FALSE(w.Find("Box")->activeInHierarchy());
+  EXPECT_FALSE(w.Find("Marble")->activeInHierarchy());
+  EXPECT_TRUE(w.Find("Key")->activeInHierarchy());
+  EXPECT_EQ(w.Find("Key")->parent(), w.Find("Layer1"));
+  EXPECT_LT((w.Find("Key")->position() - keyAt).SqrMagnitude(), 1e-6);
 }
 
 }  // namespace

@@ -409,4 +409,39 @@ TEST(GarbageBin, PropsHangingUnderAThrownAwayPropGoWithItButAPersistentOneFallsO
   EXPECT_LT((w.Find("Key")->position() - keyAt).SqrMagnitude(), 1e-6);
 }
 
+// --- the placement sensor's memory of the fixture under a held prop ---
+
+TEST(PlacementSensor, RemembersTheFixtureUnderAHeldProp) {
+  enum Kind { Enter, Stay, Exit };
+  struct Step {
+    Kind kind;
+    const char* fixture;
+    const char* remembered;  // "" for none
+  };
+  struct Case {
+    const char* what;
+    bool held;
+    std::vector<Step> steps;
+  } cases[] = {
+      {"the first fixture entered wins", true, {{Enter, "Table", "Table"}, {Enter, "Shelf", "Table"}}},
+      {"a continuing contact takes over", true, {{Enter, "Table", "Table"}, {Enter, "Shelf", "Table"}, {Stay, "Shelf", "Shelf"}}},
+      {"leaving either clears it", true, {{Enter, "Table", "Table"}, {Enter, "Shelf", "Table"}, {Exit, "Shelf", ""}}},
+      {"a resting prop remembers nothing", false, {{Enter, "Table", ""}, {Stay, "Table", ""}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    PropsWorld w;
+    if (c.held) w.Hold("Apple", w.At(0, 9));  // far from every fixture: only the calls below count
+    auto* sensor = w.Find("Apple")->GetChild(0)->GetComponent<game::SonarObjectBehaviourOnObjects>();
+    ASSERT_NE(sensor, nullptr);
+    for (const Step& s : c.steps) {
+      Collider2D& other = *w.Find(s.fixture)->GetComponent<Collider2D>();
+      if (s.kind == Enter) sensor->OnTriggerEnter2D(other);
+      if (s.kind == Stay) sensor->OnTriggerStay2D(other);
+      if (s.kind == Exit) sensor->OnTriggerExit2D(other);
+      EXPECT_EQ(sensor->GetCollidedObject(), *s.remembered ? w.Find(s.remembered) : nullptr);
+    }
+  }
+}
+
 }  // namespace

@@ -1,5 +1,7 @@
 #include "game/props/movable_object_behaviour.h"
 
+#include <algorithm>
+
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
 #include "engine/physics/box_collider2d.h"
@@ -10,6 +12,7 @@
 #include "engine/tween/tween_system.h"
 #include "game/characters/character_hand_behaviour.h"
 #include "game/frontend/sound_manager.h"
+#include "game/helpers/audio_manager.h"
 #include "game/helpers/player_prefs_utils.h"
 #include "game/characters/character_behaviour.h"
 #include "game/helpers/identity.h"
@@ -33,7 +36,35 @@ constexpr float kHolderSlideSeconds = 0.35f;
 constexpr float kSlotSlideSeconds = 0.5f;
 constexpr float kGarbageHideSeconds = 0.25f;
 
+constexpr float kSnapSeconds = 0.15f;
+constexpr float kHomeSeconds = 0.4f;
+constexpr float kBounceCap = 7.5f;
+constexpr float kBounceStep = 1.5f;
+constexpr float kHopHeight = 0.5f;
+constexpr float kHopSeconds = 0.15f;
+
 bool Contains(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
+
+// The fixed-position entry of `fixture` that belongs to `prop`, or null. The
+// fixture keeps its entries; until it answers these questions itself the prop
+// reads them directly.
+LimitedMovementStruct* EntryFor(UnmovableObjectBehaviour* fixture, const engine::SceneObject* prop) {
+  if (!fixture) return nullptr;
+  for (LimitedMovementStruct& e : fixture->limitedMovementObjectsAvaliablePositionArray)
+    if (e.Transform == prop) return &e;
+  return nullptr;
+}
+
+// No other prop of the fixture rests within MAXIMUM_DISTANCE_TO_MOVE_LIMITED_POSITION of `position`.
+bool IsPositionFree(const UnmovableObjectBehaviour& fixture, const engine::SceneObject* prop, engine::Vector3 position) {
+  for (const LimitedMovementStruct& e : fixture.limitedMovementObjectsAvaliablePositionArray) {
+    if (!e.Transform || e.Transform == prop || e.Transform->parent() != fixture.gameObject()) continue;
+    if (engine::Vector3::Distance(e.Transform->localPosition(), position) <
+        Constants::MAXIMUM_DISTANCE_TO_MOVE_LIMITED_POSITION)
+      return false;
+  }
+  return true;
+}
 
 // A hand of a character: named like one and a direct child of a character.
 bool IsCharacterHand(const engine::SceneObject& o) {
@@ -54,12 +85,21 @@ void MovableObjectBehaviour::Start() {
   engine::SceneObject* self = gameObject();
   engine::SceneObject* parent = self->parent();
   if (parent) {
-    // A limited-position prop on its container keeps the home it had at
-    // creation (a stamp always does; the others will take it from their fixed
-    // position once limited positions exist). Every other prop's home is
-    // where the restore left it.
-    if (!parent->CompareTag(Constants::TAG_OBJECT_UNMOVABLE) || movementType != MovementType::LIMITED_POSITION)
+    if (!parent->CompareTag(Constants::TAG_OBJECT_UNMOVABLE) || movementType != MovementType::LIMITED_POSITION) {
       defaultPosition = self->localPosition();
+    } else if (movableObjectType != MovableObjectType::STAMP) {  // a stamp keeps its home from creation
+      // Restored onto its fixed position, its home is the one first saved;
+      // anywhere else, where it is now.
+      LimitedMovementStruct* entry = EntryFor(parent->GetComponent<UnmovableObjectBehaviour>(), self);
+      if (entry) movablePositionForLimitedObject = entry->GetPosition(self->localPosition());
+      const MovableModel* record = nullptr;
+      if (entry && movablePositionForLimitedObject == self->localPosition() && SectionsContainerController::Instance) {
+        const std::string& id = GenerateMovableObjectId();
+        for (const MovableModel& m : SectionsContainerController::Instance->savedMovableObjectModelsList)
+          if (m.Id == id) record = &m;
+      }
+      defaultPosition = record ? record->DefaultPosition : self->localPosition();
+    }
   } else {
     defaultPosition = self->name == Constants::NAME_WEED ? engine::Vector3::zero() : self->localPosition();
   }
@@ -173,8 +213,15 @@ void MovableObjectBehaviour::OnHeld() {
   } else if (parent && parent->CompareTag(Constants::TAG_OBJECT_UNMOVABLE)) {
     OnRemoved(parent->GetComponent<engine::Collider2D>());
   }
-  if (movementType == MovementType::LIMITED_POSITION)
-    engine::Log::Debug("limited-position prop ", self->Path(), " picked up; its fixed positions are not built yet");
+  if (movementType == MovementType::LIMITED_POSITION) {
+    LimitedMovementStruct* entry =
+        EntryFor(parent ? parent->GetComponent<UnmovableObjectBehaviour>() : nullptr, self);
+    engine::Log::Debug("limited-position prop ", self->Path(), entry ? " leaves its fixed position" : " has no fixed position here");
+    if (entry) {
+      SetTMPColorAccordingToObjectCurrentState(true);
+      entry->isSettled = false;  // the position is free again
+    }
+  }
   BringObjectToFront();
 }
 
@@ -340,8 +387,13 @@ void MovableObjectBehaviour::SlideIntoParent(float duration) {
 }
 
 void MovableObjectBehaviour::CallReleasedTween() {
-  // The basketball's bounce comes with the limited-position props; until then it punches too.
   if (objectReleasedTween) objectReleasedTween.Kill();
+  engine::SceneObject* parent = gameObject()->parent();
+  if (Contains(gameObject()->name, Constants::NAME_PREFIX_BASKETBALL) && !isSettledToHand &&
+      !(parent && Contains(parent->name, Constants::NAME_PREFIX_OBJECT_HOLDER)) && releasedHeight > 0) {
+    AnimateRelativeBounce(releasedHeight);
+    return;
+  }
   objectReleasedTween =
       engine::Tweens::PunchPosition(gameObject(), {0, 1, 0}, kPunchSeconds, 10, 1.0f).SetOwner(this);
 }
@@ -417,7 +469,113 @@ void MovableObjectBehaviour::UpdateObjectAttributesAfterChangesOnParentAndPositi
   PlayerPrefsUtils::SetMOVABLE_OBJECTS(container->savedMovableObjectModelsList);
 }
 
-void MovableObjectBehaviour::CheckCurrentPositionToMoveLimitedPosition() {}
+// --- limited-position props ---
+
+void MovableObjectBehaviour::CheckCurrentPositionToMoveLimitedPosition() {
+  engine::SceneObject* self = gameObject();
+  SetSortingOrder(Constants::MAXIMUM_SORTING_ORDER);
+  if (defaultParent) self->SetParent(defaultParent, true);
+  TurnToNormalScale();
+  if (movableObjectType == MovableObjectType::STAMP) {
+    // The stamp boards have no free-slot answer yet: a stamp always goes home.
+    OnResetLimitedObject();
+  } else {
+    auto* fixture = self->parent() ? self->parent()->GetComponent<UnmovableObjectBehaviour>() : nullptr;
+    LimitedMovementStruct* entry = EntryFor(fixture, self);
+    if (!entry) {
+      OnResetLimitedObject();
+    } else {
+      const engine::Vector3 here = self->localPosition();
+      movablePositionForLimitedObject = entry->GetPosition(here);
+      if (entry->targetParent) targetParentForLimitedObject = entry->targetParent;
+      const bool free = entry->HasSecondPosition() ? IsPositionFree(*fixture, self, movablePositionForLimitedObject)
+                                                   : !entry->isSettled;
+      if (engine::Vector3::Distance(here, movablePositionForLimitedObject) <
+              Constants::MAXIMUM_DISTANCE_TO_MOVE_LIMITED_POSITION &&
+          free) {
+        self->SetLocalEulerAngles(engine::Vector3::zero());
+        entry->isSettled = true;
+        engine::SceneObject* target = entry->targetParent;
+        engine::SceneObject* home = self->parent();
+        slideTween_ = engine::Tweens::LocalMove(self, movablePositionForLimitedObject, kSnapSeconds)
+                          .SetOwner(this)
+                          .OnComplete([this, target, home] {
+                            slideTween_ = {};
+                            if (isHeld || gameObject()->parent() != home) return;  // taken again
+                            if (target) gameObject()->SetParent(targetParentForLimitedObject, true);
+                            SetTMPColorAccordingToObjectCurrentState(false);
+                            OnSettledLimitedObject(false);
+                          });
+      } else {
+        OnResetLimitedObject();
+      }
+    }
+  }
+  isHeld = false;
+  self->tag = std::string(Constants::TAG_OBJECT_MOVABLE);
+}
+
+void MovableObjectBehaviour::OnResetLimitedObject() {
+  engine::SceneObject* self = gameObject();
+  if (SectionsContainerController::Instance) {
+    const std::string& id = GenerateMovableObjectId();
+    for (const MovableModel& m : SectionsContainerController::Instance->savedMovableObjectModelsList)
+      if (m.Id == id) self->SetLocalEulerAngles(m.DefaultRotation);
+  }
+  isHeld = false;
+  engine::SceneObject* home = self->parent();
+  slideTween_ = engine::Tweens::LocalMove(self, defaultPosition, kHomeSeconds)
+                    .SetOwner(this)
+                    .OnComplete([this, home] {
+                      slideTween_ = {};
+                      if (isHeld || gameObject()->parent() != home) return;  // taken again
+                      OnSettledLimitedObject(true);
+                    });
+}
+
+void MovableObjectBehaviour::OnSettledLimitedObject(bool isReset) {
+  engine::SceneObject* self = gameObject();
+  if (movableObjectType == MovableObjectType::SEPERATION_BALL) {
+    SetSortingOrder(isReset ? 1 : Constants::SEPERATION_BALL_SORTING_ORDER_TARGET);
+  } else if (self->name == Constants::NAME_WEED) {
+    self->SetActive(false);
+  } else {
+    SetSortingOrder(defaultSortingOrder - 1);
+  }
+  if (!isReset && onSettledAudio && SoundManager::instance)
+    SoundManager::instance->PlayeAlternativeSounds(onSettledAudio, audioSource);
+  TurnToNormalScale();
+  UpdateObjectAttributesAfterChangesOnParentAndPosition();
+}
+
+void MovableObjectBehaviour::AnimateRelativeBounce(float mReleasedHeight) {
+  if (isHeld) return;
+  if (SoundManager::instance) SoundManager::instance->PlaySound(SoundNames::baskettopu, audioSource);
+  AudioManager::Play(audioSource);
+  float h = std::min(mReleasedHeight, kBounceCap);
+  engine::SceneObject* self = gameObject();
+  const float ground = self->position().y;
+  if (h <= kBounceStep) {
+    objectReleasedTween = engine::Tweens::MoveY(self, ground + kHopHeight, kHopSeconds)
+                              .SetEase(engine::Ease::OutQuad)
+                              .SetOwner(this)
+                              .OnComplete([this, ground] {
+                                objectReleasedTween =
+                                    engine::Tweens::MoveY(gameObject(), ground, kHopSeconds).SetOwner(this);
+                              });
+    return;
+  }
+  h -= kBounceStep;
+  objectReleasedTween = engine::Tweens::MoveY(self, ground + h, h * 0.1f)
+                            .SetEase(engine::Ease::OutQuad)
+                            .SetOwner(this)
+                            .OnComplete([this, ground, h] {
+                              objectReleasedTween = engine::Tweens::MoveY(gameObject(), ground, h * 0.1f)
+                                                        .SetEase(engine::Ease::InQuad)
+                                                        .SetOwner(this)
+                                                        .OnComplete([this, h] { AnimateRelativeBounce(h); });
+                            });
+}
 
 engine::Routine MovableObjectBehaviour::DestructWithGarbage(engine::SceneObject* mTransform) {
   if (!mTransform) co_return;

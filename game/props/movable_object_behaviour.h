@@ -139,8 +139,19 @@ class MovableObjectBehaviour : public engine::ComponentBase<MovableObjectBehavio
   // Rewrites the prop's record from its current parent and place, then saves
   // the whole prop list (also when the prop has no record).
   void UpdateObjectAttributesAfterChangesOnParentAndPosition();
-  // Lift-off of a limited-position prop: snap to its fixed position or go home. Not built yet.
+  // --- limited-position props ---
+  // Lift-off: back under its fixture, it snaps in 0.15 s to its fixed position when
+  // that is free and less than 1.0 away, else glides home; tagged "TAG_OBJECT_MOVABLE"
+  // at once, so a finger may take it during the glide (which then stops).
   void CheckCurrentPositionToMoveLimitedPosition();
+  // The end of a snap (false) or of a return home (true): sorting order, the prop's
+  // own sound after a snap, normal scale, record saved. A weed is hidden instead of sorted.
+  void OnSettledLimitedObject(bool isReset = false);
+  // Glides home (defaultPosition) in 0.4 s, at its saved default rotation.
+  void OnResetLimitedObject();
+  // A basketball's settle: bounces 1.5 lower each time from mReleasedHeight (at most
+  // 7.5), ending with a 0.5 hop, a bounce sound each; nothing while held.
+  void AnimateRelativeBounce(float mReleasedHeight);
   // Throws the prop `mTransform` away for good (run by the bin): solid collider,
   // record marked deleted, hidden 0.25 s later, list saved. Props hanging under it
   // go with it and are saved deleted too; persistent ones are let fall out first.

@@ -30,6 +30,7 @@
 #include "game/props/garbage_behaviour.h"
 #include "game/props/movable_object_behaviour.h"
 #include "game/props/sonar_object_behaviour_on_objects.h"
+#include "game/world/unmovable_object_behaviour.h"
 
 using namespace engine;
 using game::GarbageBehaviour;
@@ -77,8 +78,9 @@ class PropsWorld {
     auto* table = scene->CreateObject("SoundManager")->AddComponent<game::SoundManager>();
     table->sounds = {{game::SoundNames::nesnedusme, Clip("landing"), false},
                      {game::SoundNames::copkutusuacilma, Clip("lid-open"), false},
-                     {game::SoundNames::copkutusukapanma, Clip("lid-close"), false}};
-    for (const char* name : {"Apple", "Box", "Marble", "Key", "Clock"}) Prop(name)->onSettledAudio = Clip("own");
+                     {game::SoundNames::copkutusukapanma, Clip("lid-close"), false},
+                     {game::SoundNames::baskettopu, Clip("bounce"), false}};
+    for (const char* name : {"Apple", "Box", "Marble", "Key", "Clock", "BeadA", "BeadB"}) Prop(name)->onSettledAudio = Clip("own");
     SceneObject* handObject = Find("NAME_HAND_LEFT");
     hand = handObject->AddComponent<game::CharacterHandBehaviour>();
     hand->ownerCharacter = Find("Kid")->GetComponent<game::CharacterBehaviour>();
@@ -441,6 +443,121 @@ TEST(PlacementSensor, RemembersTheFixtureUnderAHeldProp) {
       if (s.kind == Exit) sensor->OnTriggerExit2D(other);
       EXPECT_EQ(sensor->GetCollidedObject(), *s.remembered ? w.Find(s.remembered) : nullptr);
     }
+  }
+}
+
+// --- limited positions ---
+
+TEST(LimitedPositions, AnEntryGivesItsNearerPositionAndTiesGoToTheSecond) {
+  struct Case {
+    Vector3 second, from, expected;
+  } cases[] = {
+      {{0, 0, 0}, {5, 5, 0}, {1, 0, 0}},  // one position only
+      {{1, 1, 0}, {1, 0.4f, 0}, {1, 0, 0}},
+      {{1, 1, 0}, {1, 0.5f, 0}, {1, 1, 0}},  // equally near
+      {{1, 1, 0}, {1, 0.6f, 0}, {1, 1, 0}},
+  };
+  for (const Case& c : cases) {
+    game::LimitedMovementStruct e;
+    e.Position = {1, 0, 0};
+    e.SecondPosition = c.second;
+    EXPECT_EQ(e.HasSecondPosition(), c.second.SqrMagnitude() > 0);
+    EXPECT_TRUE(e.GetPosition(c.from) == c.expected) << c.from.x << "," << c.from.y;
+  }
+}
+
+TEST(LimitedPositions, ABeadSnapsToAFreePositionNearerThanOneAndElseGoesHome) {
+  const Vector3 home{-0.5f, 0, 0}, placed{1.5f, 0, 0};
+  struct Case {
+    const char* what;
+    Vector3 droppedAt;
+    Vector3 second;      // of BeadA's entry; zero: none
+    Vector3 otherBead;   // where BeadB rests
+    bool entryTaken;     // BeadA's one position is marked taken while it is in the finger
+    Vector3 endsAt;
+    int sortingOrder;
+  } cases[] = {
+      {"0.99 from a free position: snaps", {2.49f, 0, 0}, {}, {-0.5f, -0.5f, 0}, false, placed, 3},
+      {"1.0 from it: home", {2.5f, 0, 0}, {}, {-0.5f, -0.5f, 0}, false, home, 1},
+      {"its one position taken: home", {1.6f, 0, 0}, {}, {-0.5f, -0.5f, 0}, true, home, 1},
+      {"the nearer of two positions", {1.5f, 0.8f, 0}, {1.5f, 1, 0}, {-0.5f, -0.5f, 0}, false, {1.5f, 1, 0}, 3},
+      {"another bead within 1.0 of it: home", {1.5f, 0.2f, 0}, {1.5f, 1, 0}, {1.5f, -0.5f, 0}, false, home, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    PropsWorld w;
+    SceneObject* abacus = w.Find("Abacus");
+    auto* fixture = abacus->GetComponent<game::UnmovableObjectBehaviour>();
+    fixture->limitedMovementObjectsAvaliablePositionArray = {
+        {w.Find("BeadA"), placed, c.second, false, false, nullptr},
+        {w.Find("BeadB"), {3, 0, 0}, {}, false, false, nullptr}};
+    w.Find("BeadB")->SetLocalPosition(c.otherBead);
+    auto* bead = w.Prop("BeadA");
+    bead->OnHeld();
+    EXPECT_NEAR(w.Find("BeadA")->localScale().x, 1.2f, 1e-5);  // at once, no grow tween
+    fixture->limitedMovementObjectsAvaliablePositionArray[0].isSettled = c.entryTaken;
+    w.Find("BeadA")->SetPosition(abacus->TransformPoint(c.droppedAt));
+    w.Frame();
+    bead->CheckCurrentPositionToMoveLimitedPosition();
+    EXPECT_EQ(w.Find("BeadA")->tag, "TAG_OBJECT_MOVABLE");  // at once: a finger may take it while it glides
+    w.Seconds(0.6f);
+    EXPECT_EQ(w.Find("BeadA")->parent(), abacus);
+    EXPECT_TRUE(w.Find("BeadA")->localPosition() == c.endsAt);
+    EXPECT_EQ(w.Find("BeadA")->GetComponent<SpriteRenderer>()->sortingOrder, c.sortingOrder);
+    EXPECT_TRUE(w.Saved("BeadA")->CurrentPosition == c.endsAt);
+    EXPECT_EQ(fixture->limitedMovementObjectsAvaliablePositionArray[0].isSettled,
+              c.entryTaken || c.sortingOrder == 3);
+  }
+}
+
+TEST(LimitedPositions, AFingerThatTakesABeadDuringItsGlideKeepsIt) {
+  PropsWorld w;
+  SceneObject* abacus = w.Find("Abacus");
+  abacus->GetComponent<game::UnmovableObjectBehaviour>()->limitedMovementObjectsAvaliablePositionArray = {
+      {w.Find("BeadA"), {1.5f, 0, 0}, {}, false, false, nullptr}};
+  const Vector3 saved = w.Saved("BeadA")->CurrentPosition;
+  auto* bead = w.Prop("BeadA");
+  bead->OnHeld();
+  w.Find("BeadA")->SetPosition(abacus->TransformPoint({4, 0, 0}));  // too far: it glides home
+  bead->CheckCurrentPositionToMoveLimitedPosition();
+  w.Seconds(0.1f);
+  bead->OnHeld();
+  w.Find("BeadA")->SetPosition(w.At(0, 9));
+  w.Seconds(0.6f);
+  EXPECT_EQ(w.Find("BeadA")->parent(), nullptr);
+  EXPECT_TRUE(w.Find("BeadA")->position() == w.At(0, 9));
+  EXPECT_TRUE(w.Saved("BeadA")->CurrentPosition == saved);
+}
+
+TEST(LimitedPositions, ABasketballBouncesOneAndAHalfLowerEachTimeAndEndsWithAHop) {
+  struct Case {
+    float releasedHeight;
+    std::vector<float> peaks;
+  } cases[] = {
+      {6, {4.5f, 3.0f, 1.5f, 0.5f}},
+      {10, {6.0f, 4.5f, 3.0f, 1.5f, 0.5f}},  // as from 7.5
+      {1.5f, {0.5f}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.releasedHeight);
+    PropsWorld w;
+    SceneObject* ball = w.Find("Apple");
+    ball->name = "Basketball";
+    const float ground = ball->position().y;
+    ball->GetComponent<MovableObjectBehaviour>()->AnimateRelativeBounce(c.releasedHeight);
+    std::vector<float> peaks;
+    float last = ground, before = ground;
+    for (int i = 0; i < 3000; ++i) {  // five seconds
+      w.runtime()->Frame(1.0f / 600.0f);  // fine steps, so the sampled tops are the tops
+      const float y = ball->position().y;
+      if (last > before && last >= y) peaks.push_back(last - ground);
+      before = last;
+      last = y;
+    }
+    ASSERT_EQ(peaks.size(), c.peaks.size());
+    for (size_t i = 0; i < peaks.size(); ++i) EXPECT_NEAR(peaks[i], c.peaks[i], 2e-3) << i;
+    EXPECT_NEAR(ball->position().y, ground, 1e-4);
+    EXPECT_EQ(w.Plays("bounce"), static_cast<int>(c.peaks.size()));  // a sound a bounce, the hop too
   }
 }
 

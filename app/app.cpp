@@ -4,6 +4,9 @@
 #include <sstream>
 
 #include "app/state_dump.h"
+#include "engine/animation/animation_bindings.h"
+#include "engine/animation/animation_system.h"
+#include "engine/animation/animator_library.h"
 #include "engine/audio/audio_library.h"
 #include "engine/audio/audio_system.h"
 #include "engine/input/input_system.h"
@@ -98,10 +101,12 @@ struct App::Parts {
   engine::Platform platform;
   engine::ComponentRegistry registry;
   std::unique_ptr<engine::AudioLibrary> sounds;
+  std::unique_ptr<engine::AnimatorLibrary> animators;
   std::unique_ptr<engine::ContentLoader> content;
   std::unique_ptr<engine::Runtime> runtime;
   std::unique_ptr<engine::PhysicsWorld> physics;
   std::unique_ptr<engine::TweenSystem> tweens;
+  std::unique_ptr<engine::AnimationSystem> animation;
   std::unique_ptr<engine::AudioSystem> audio;
   std::unique_ptr<engine::RenderSystem> render;
   std::unique_ptr<engine::UISystem> ui;
@@ -156,6 +161,8 @@ bool App::Init() {
   parts_->input->SetUI(parts_->ui.get());
   if (!options_.headless) parts_->sdlInput = std::make_unique<engine::SdlInput>(parts_->platform, *parts_->input);
   rt.AddSystem(parts_->tweens.get());
+  // After the tweens: a clip has the last word on what both drive.
+  parts_->animation = std::make_unique<engine::AnimationSystem>(rt);
   rt.AddSystem(parts_->audio.get());
   // Headless runs draw only when a screenshot asks: a test plays thousands of frames.
   if (!options_.headless) rt.AddSystem(parts_->render.get());
@@ -169,6 +176,8 @@ bool App::Init() {
   parts_->sounds = std::make_unique<engine::AudioLibrary>(engine::DefaultSoundsFolder());
   parts_->content = std::make_unique<engine::ContentLoader>(assets, parts_->registry);
   parts_->content->Provide(parts_->sounds.get());
+  parts_->animators = std::make_unique<engine::AnimatorLibrary>(assets);
+  engine::AddAnimationContent(*parts_->content, *parts_->animators);
   parts_->content->Install(rt);
 
   std::string first = options_.scene.empty() ? kBuildList[0] : options_.scene;
@@ -347,6 +356,7 @@ void App::Shutdown() {
   // The scene goes first (its components may still save), then the store is flushed.
   if (parts_->runtime) {
     parts_->physics.reset();  // before the runtime, as the world asks
+    parts_->animation.reset();  // likewise
     parts_->sdlInput.reset();
     parts_->input.reset();  // before the runtime too
     parts_->runtime.reset();
@@ -356,6 +366,7 @@ void App::Shutdown() {
     parts_->tweens.reset();
   }
   parts_->content.reset();
+  parts_->animators.reset();
   parts_->sounds.reset();
   parts_->platform.Close();
   if (parts_->prefs) parts_->prefs->Flush();

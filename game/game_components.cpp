@@ -1,6 +1,7 @@
 // Registers the school's components, and the engine's, with the content loader.
 #include "game/game_components.h"
 
+#include "engine/animation/animation_bindings.h"
 #include "engine/audio/audio_bindings.h"
 #include "engine/content/component_registry.h"
 #include "engine/physics/physics_bindings.h"
@@ -15,6 +16,7 @@
 void RegisterAllComponents(engine::ComponentRegistry& registry) {
   engine::RegisterRenderComponents(registry);
   engine::RegisterAudioComponents(registry);
+  engine::RegisterAnimationComponents(registry);
   engine::RegisterPhysicsComponents(registry);
   game::RegisterModelComponents(registry);
   game::RegisterFrontendComponents(registry);

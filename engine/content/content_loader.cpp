@@ -575,6 +575,7 @@ std::vector<std::string> ContentLoader::CheckAll() {
     if (!LoadScene(name, -1, error)) errors.push_back(error);
   for (const std::string& name : PrefabNames())
     if (!Prefab(name, error)) errors.push_back(error);
+  for (const ContentCheck& check : checks_) check(*this, errors);
   return errors;
 }
 

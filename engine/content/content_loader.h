@@ -45,6 +45,7 @@
 // Objects nest at most kMaxObjectDepth deep and the JSON text at most kMaxJsonDepth.
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -98,8 +99,13 @@ class ContentLoader {
   // The names of scenes/*.json and prefabs/*.json, sorted.
   std::vector<std::string> SceneNames() const;
   std::vector<std::string> PrefabNames() const;
-  // Loads every scene and prefab; one message for each that fails, in name order.
+  // Loads every scene and prefab; one message for each that fails, in name order; then
+  // runs the added checks.
   std::vector<std::string> CheckAll();
+  // Content this loader does not build itself (animator controllers, say) joins CheckAll:
+  // `check` appends one message per fault it finds.
+  using ContentCheck = std::function<void(ContentLoader& loader, std::vector<std::string>& errors)>;
+  void AddCheck(ContentCheck check) { checks_.push_back(std::move(check)); }
 
   const std::filesystem::path& assetsDir() const { return assetsDir_; }
   const ComponentRegistry& registry() const { return registry_; }
@@ -120,6 +126,7 @@ class ContentLoader {
   std::map<std::string, Template, std::less<>> templates_;
   std::vector<std::string> prefabStack_;  // prefabs being built, outermost first
   std::unordered_map<std::type_index, void*> services_;
+  std::vector<ContentCheck> checks_;
   Scene scratch_;  // never holds a root: only makes children of detached template objects
 };
 

@@ -13,7 +13,8 @@
 //   5. Input: each system's Input().
 //   6. Update of every component, in the order they woke.
 //   7. Timed routines whose wait is over resume.
-//   8. Each system's LateTick (tweens and delayed calls).
+//   8. Each system's LateTick (tweens and delayed calls, then animators:
+//      engine/animation/animation_system.h).
 //   9. LateUpdate of every component.
 //  10. Each system's Render().
 //  11. Objects and components destroyed during the frame go (OnDisable, OnDestroy).

@@ -45,27 +45,6 @@ constexpr float kHopSeconds = 0.15f;
 
 bool Contains(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
 
-// The fixed-position entry of `fixture` that belongs to `prop`, or null. The
-// fixture keeps its entries; until it answers these questions itself the prop
-// reads them directly.
-LimitedMovementStruct* EntryFor(UnmovableObjectBehaviour* fixture, const engine::SceneObject* prop) {
-  if (!fixture) return nullptr;
-  for (LimitedMovementStruct& e : fixture->limitedMovementObjectsAvaliablePositionArray)
-    if (e.Transform == prop) return &e;
-  return nullptr;
-}
-
-// No other prop of the fixture rests within MAXIMUM_DISTANCE_TO_MOVE_LIMITED_POSITION of `position`.
-bool IsPositionFree(const UnmovableObjectBehaviour& fixture, const engine::SceneObject* prop, engine::Vector3 position) {
-  for (const LimitedMovementStruct& e : fixture.limitedMovementObjectsAvaliablePositionArray) {
-    if (!e.Transform || e.Transform == prop || e.Transform->parent() != fixture.gameObject()) continue;
-    if (engine::Vector3::Distance(e.Transform->localPosition(), position) <
-        Constants::MAXIMUM_DISTANCE_TO_MOVE_LIMITED_POSITION)
-      return false;
-  }
-  return true;
-}
-
 // A hand of a character: named like one and a direct child of a character.
 bool IsCharacterHand(const engine::SceneObject& o) {
   return (o.name == Constants::NAME_HAND_LEFT || o.name == Constants::NAME_HAND_RIGHT) && o.parent() &&
@@ -90,10 +69,13 @@ void MovableObjectBehaviour::Start() {
     } else if (movableObjectType != MovableObjectType::STAMP) {  // a stamp keeps its home from creation
       // Restored onto its fixed position, its home is the one first saved;
       // anywhere else, where it is now.
-      LimitedMovementStruct* entry = EntryFor(parent->GetComponent<UnmovableObjectBehaviour>(), self);
-      if (entry) movablePositionForLimitedObject = entry->GetPosition(self->localPosition());
+      auto* fixture = parent->GetComponent<UnmovableObjectBehaviour>();
+      const LimitedMovementStruct entry =
+          fixture ? fixture->GetLimitedMovementStructForGivenTransform(self) : LimitedMovementStruct{};
+      movablePositionForLimitedObject = entry.GetPosition(self->localPosition());
       const MovableModel* record = nullptr;
-      if (entry && movablePositionForLimitedObject == self->localPosition() && SectionsContainerController::Instance) {
+      if (entry.Transform && movablePositionForLimitedObject == self->localPosition() &&
+          SectionsContainerController::Instance) {
         const std::string& id = GenerateMovableObjectId();
         for (const MovableModel& m : SectionsContainerController::Instance->savedMovableObjectModelsList)
           if (m.Id == id) record = &m;
@@ -214,12 +196,14 @@ void MovableObjectBehaviour::OnHeld() {
     OnRemoved(parent->GetComponent<engine::Collider2D>());
   }
   if (movementType == MovementType::LIMITED_POSITION) {
-    LimitedMovementStruct* entry =
-        EntryFor(parent ? parent->GetComponent<UnmovableObjectBehaviour>() : nullptr, self);
-    engine::Log::Debug("limited-position prop ", self->Path(), entry ? " leaves its fixed position" : " has no fixed position here");
-    if (entry) {
+    auto* fixture = parent ? parent->GetComponent<UnmovableObjectBehaviour>() : nullptr;
+    const LimitedMovementStruct entry =
+        fixture ? fixture->GetLimitedMovementStructForGivenTransform(self) : LimitedMovementStruct{};
+    engine::Log::Debug("limited-position prop ", self->Path(),
+                       entry.Transform ? " leaves its fixed position" : " has no fixed position here");
+    if (entry.Transform) {
       SetTMPColorAccordingToObjectCurrentState(true);
-      entry->isSettled = false;  // the position is free again
+      fixture->SetLimitedMovementStructAvailability(entry, false);  // the position is free again
     }
   }
   BringObjectToFront();
@@ -416,8 +400,9 @@ void MovableObjectBehaviour::OnRemoved(engine::Collider2D* otherObjectCollider) 
     if (hand) hand->OnObjectRemoved(own);
     return;
   }
-  // A fixture has no call yet to hear that a prop left it; its holder state is
-  // its own (it looks at its children).
+  engine::SceneObject* parent = gameObject()->parent();
+  if (parent && parent->CompareTag(Constants::TAG_OBJECT_UNMOVABLE))
+    if (auto* fixture = parent->GetComponent<UnmovableObjectBehaviour>()) fixture->OnObjectRemoved(own);
 }
 
 void MovableObjectBehaviour::UpdateObjectAttributesAfterChangesOnParentAndPosition() {
@@ -481,21 +466,23 @@ void MovableObjectBehaviour::CheckCurrentPositionToMoveLimitedPosition() {
     OnResetLimitedObject();
   } else {
     auto* fixture = self->parent() ? self->parent()->GetComponent<UnmovableObjectBehaviour>() : nullptr;
-    LimitedMovementStruct* entry = EntryFor(fixture, self);
-    if (!entry) {
+    const LimitedMovementStruct entry =
+        fixture ? fixture->GetLimitedMovementStructForGivenTransform(self) : LimitedMovementStruct{};
+    if (!entry.Transform) {
       OnResetLimitedObject();
     } else {
       const engine::Vector3 here = self->localPosition();
-      movablePositionForLimitedObject = entry->GetPosition(here);
-      if (entry->targetParent) targetParentForLimitedObject = entry->targetParent;
-      const bool free = entry->HasSecondPosition() ? IsPositionFree(*fixture, self, movablePositionForLimitedObject)
-                                                   : !entry->isSettled;
+      movablePositionForLimitedObject = entry.GetPosition(here);
+      if (entry.targetParent) targetParentForLimitedObject = entry.targetParent;
+      const bool free = entry.HasSecondPosition()
+                            ? fixture->IsLimitedMovementSlotAvailable(self, movablePositionForLimitedObject)
+                            : !entry.isSettled;
       if (engine::Vector3::Distance(here, movablePositionForLimitedObject) <
               Constants::MAXIMUM_DISTANCE_TO_MOVE_LIMITED_POSITION &&
           free) {
         self->SetLocalEulerAngles(engine::Vector3::zero());
-        entry->isSettled = true;
-        engine::SceneObject* target = entry->targetParent;
+        fixture->SetLimitedMovementStructAvailability(entry, true);
+        engine::SceneObject* target = entry.targetParent;
         engine::SceneObject* home = self->parent();
         slideTween_ = engine::Tweens::LocalMove(self, movablePositionForLimitedObject, kSnapSeconds)
                           .SetOwner(this)

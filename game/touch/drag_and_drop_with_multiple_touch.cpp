@@ -290,7 +290,8 @@ void DragAndDropWithMultipleTouch::ReleaseProp(SceneObject* o) {
         case UnmovableObjectType::SURFACE:
         case UnmovableObjectType::OBJECT_HOLDER: settles = true; break;
         case UnmovableObjectType::MULTIPLE_SLOT_CONTAINER:
-          settles = m->movableObjectType == MovableObjectType::MULTI_POSITIONABLE;
+          // A full container has no slot to hang the prop in: it falls past.
+          settles = m->movableObjectType == MovableObjectType::MULTI_POSITIONABLE && u->HasAvailableSlot();
           break;
         default: break;
       }

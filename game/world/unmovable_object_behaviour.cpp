@@ -1,10 +1,16 @@
 #include "game/world/unmovable_object_behaviour.h"
 
 #include <algorithm>
+#include <cmath>
+#include <optional>
+#include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
+#include "engine/animation/animator.h"
 #include "engine/core/log.h"
+#include "engine/core/scene.h"
 #include "engine/core/scene_object.h"
 #include "engine/physics/collider2d.h"
 #include "game/helpers/identity.h"
@@ -57,9 +63,150 @@ void UnmovableObjectBehaviour::SortChildren() {
     engine::Log::Debug("SortChildren: ", props.size(), " props on \"", gameObject()->Path(), "\" in front-to-back order");
 }
 
-// --- the drag loop's calls (not built yet) ---
+namespace {
 
-engine::SceneObject* UnmovableObjectBehaviour::ReturnAvailableSlot(engine::Vector3 /*mPosition*/) { return nullptr; }
-void UnmovableObjectBehaviour::OnObjectPlaced(engine::Collider2D* /*otherObjectCollider*/) {}
+// The drum set's scene object, whose animator shows a drummer at the drum seat.
+constexpr std::string_view kDrumSetName = "Bateri";
+
+// The bottom edge of the collider on the object's first child; none when the
+// object has no first child or it has no collider.
+std::optional<float> FirstChildBottom(const engine::SceneObject& o) {
+  if (o.childCount() == 0) return std::nullopt;
+  const auto* c = o.GetChild(0)->GetComponent<engine::Collider2D>();
+  if (!c) return std::nullopt;
+  const auto b = c->bounds();
+  return b.center.y - b.extents.y;
+}
+
+float Distance(engine::Vector3 a, engine::Vector3 b) {
+  const float dx = a.x - b.x, dy = a.y - b.y, dz = a.z - b.z;
+  return std::sqrt(dx * dx + dy * dy + dz * dz);
+}
+
+std::string NameOf(const engine::Collider2D* c) {
+  return c && c->gameObject() ? c->gameObject()->name : std::string("(nothing)");
+}
+
+}  // namespace
+
+LimitedMovementStruct UnmovableObjectBehaviour::GetLimitedMovementStructForGivenTransform(
+    const engine::SceneObject* mTransform) const {
+  for (const LimitedMovementStruct& e : limitedMovementObjectsAvaliablePositionArray)
+    if (e.Transform && e.Transform == mTransform) return e;
+  return {};
+}
+
+void UnmovableObjectBehaviour::SetLimitedMovementStructAvailability(const LimitedMovementStruct& mStruct,
+                                                                     bool hasObject) {
+  if (!mStruct.Transform) return;
+  for (LimitedMovementStruct& e : limitedMovementObjectsAvaliablePositionArray) {
+    if (e.Transform == mStruct.Transform) {
+      e.isSettled = hasObject;
+      return;
+    }
+  }
+}
+
+bool UnmovableObjectBehaviour::IsLimitedMovementSlotAvailable(const engine::SceneObject* transform,
+                                                              engine::Vector3 position) const {
+  for (const LimitedMovementStruct& e : limitedMovementObjectsAvaliablePositionArray) {
+    if (!e.Transform || e.Transform == transform) continue;
+    if (Distance(e.Transform->localPosition(), position) < Constants::MAXIMUM_DISTANCE_TO_MOVE_LIMITED_POSITION)
+      return false;
+  }
+  return true;
+}
+
+engine::SceneObject* UnmovableObjectBehaviour::ReturnAvailableSlot(engine::Vector3 mPosition) const {
+  engine::SceneObject* kept = nullptr;
+  float keptDistance = 0;
+  for (const auto& slot : gameObject()->children()) {
+    if (slot->childCount() > 0) continue;
+    const float d = Distance(slot->position(), mPosition);
+    // `<=`: of two slots at the same distance the later one wins.
+    if (!kept || d <= keptDistance) {
+      kept = slot.get();
+      keptDistance = d;
+    }
+  }
+  if (!kept) engine::Log::Debug("ReturnAvailableSlot: no free slot in \"", gameObject()->Path(), "\"");
+  return kept;
+}
+
+bool UnmovableObjectBehaviour::HasAvailableSlot() const {
+  for (const auto& slot : gameObject()->children())
+    if (slot->childCount() == 0) return true;
+  return false;
+}
+
+void UnmovableObjectBehaviour::OnObjectPlaced(engine::Collider2D* otherObjectCollider) {
+  engine::SceneObject* prop = otherObjectCollider ? otherObjectCollider->gameObject() : nullptr;
+  engine::Log::Debug("OnObjectPlaced: \"", NameOf(otherObjectCollider), "\" on \"", gameObject()->name, "\"");
+  // A prop that went into a slot is not our child: there is nothing to order here.
+  if (!prop || prop->parent() != gameObject()) return;
+  const std::optional<float> own = FirstChildBottom(*prop);
+  if (!own) {
+    engine::Log::Warning("OnObjectPlaced: \"", prop->Path(), "\" has no first child with a collider; it stays last");
+    return;
+  }
+  struct Entry {
+    engine::SceneObject* object;
+    float bottom;
+  };
+  std::vector<Entry> list;
+  for (const auto& child : gameObject()->children()) {
+    if (!child->activeSelf()) continue;
+    if (auto b = FirstChildBottom(*child)) list.push_back({child.get(), *b});
+  }
+  if (list.empty()) return;
+  if (*own > list.front().bottom) {
+    prop->SetAsFirstSibling();
+    return;
+  }
+  for (size_t i = 0; i + 1 < list.size(); ++i) {
+    if (*own < list[i].bottom && *own > list[i + 1].bottom) {
+      prop->SetSiblingIndex(static_cast<int>(i + 1));
+      return;
+    }
+  }
+}
+
+void UnmovableObjectBehaviour::OnObjectRemoved(engine::Collider2D* /*otherObjectCollider*/) {}
+
+void UnmovableObjectBehaviour::OnCharacterPlaced(engine::Collider2D* otherObjectCollider) {
+  engine::Log::Debug("OnCharacterPlaced: \"", NameOf(otherObjectCollider), "\" on \"", gameObject()->name, "\"");
+  const std::string& name = gameObject()->name;
+  if (name == Constants::NAME_PREFIX_BALANCE_BOARD || name == Constants::NAME_PREFIX_SLIDES_BACK_LAYER ||
+      name == Constants::NAME_PREFIX_SEESAW_SLOT)
+    return;
+  isHolderAvailable = false;
+  SetMusicSeatInstrumentState(false, otherObjectCollider ? otherObjectCollider->gameObject() : nullptr);
+}
+
+void UnmovableObjectBehaviour::OnCharacterRemoved(engine::Collider2D* otherObjectCollider) {
+  const std::string& name = gameObject()->name;
+  engine::Log::Debug("OnCharacterRemoved: \"", NameOf(otherObjectCollider), "\" from \"", name, "\"");
+  // A swing is freed by the ride once it has come to rest.
+  if (name != Constants::NAME_PREFIX_SWING_CORD) isHolderAvailable = true;
+  SetMusicSeatInstrumentState(true, otherObjectCollider ? otherObjectCollider->gameObject() : nullptr);
+  if (name == Constants::NAME_SEAT_BATERI) ResetDrumSettledFlag();
+}
+
+void UnmovableObjectBehaviour::SetMusicSeatInstrumentState(bool setState, engine::SceneObject* character) {
+  if (gameObject()->name.find(Constants::NAME_POSTFIX_MUSIC_SEAT) == std::string::npos) return;
+  engine::Log::Debug("music seat \"", gameObject()->name, "\": instrument ", setState ? "stops" : "starts", " for \"",
+                     character ? character->name : std::string("(nothing)"), "\" (the music room is not built yet)");
+}
+
+void UnmovableObjectBehaviour::ResetDrumSettledFlag() {
+  engine::Scene* scene = gameObject()->scene();
+  engine::SceneObject* drum = scene ? scene->FindByName(kDrumSetName) : nullptr;
+  auto* animator = drum ? drum->GetComponent<engine::Animator>() : nullptr;
+  if (!animator) {
+    engine::Log::Debug("\"", gameObject()->name, "\": no animated \"", kDrumSetName, "\" to tell the drummer left");
+    return;
+  }
+  animator->SetBool(Constants::BOOL_IS_SETTLED_TO_HOLDER, false);
+}
 
 }  // namespace game

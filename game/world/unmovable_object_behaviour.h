@@ -2,9 +2,10 @@
 // A fixture: a shelf, surface, holder, slot container or stamp part. Fixtures
 // never move; their record is written once at the first run.
 //
-// Here: the fields, the identity, the first record, the move out of finger
-// queries, and SortChildren. Holders, slots and limited positions come with
-// the drag and drop.
+// It answers which child slot is free, whether a fixed position of a
+// limited-position prop is free, keeps the props standing on a surface in
+// front-to-back order (a lower bottom edge draws later), and is told when
+// props and characters arrive and leave.
 
 #include <optional>
 #include <string>
@@ -49,11 +50,46 @@ class UnmovableObjectBehaviour : public engine::ComponentBase<UnmovableObjectBeh
   // edge of their first child's collider, highest first, as their sibling indexes.
   void SortChildren();
 
-  // --- the drag loop's calls; not built yet (they come with holders and slots) ---
-  // The nearest free child slot to the world point `mPosition`, or null. Null for now.
-  engine::SceneObject* ReturnAvailableSlot(engine::Vector3 mPosition);
-  // Reorders a prop that has just settled on this fixture among its siblings.
+  // The first entry, in array order, naming `mTransform`; an empty entry (no
+  // prop, zero vectors, false flags) when there is none: test its Transform.
+  LimitedMovementStruct GetLimitedMovementStructForGivenTransform(const engine::SceneObject* mTransform) const;
+  // Marks the stored entry of mStruct's prop taken (true) or free; the first
+  // match only; no match changes nothing. The caller's copy is not changed.
+  void SetLimitedMovementStructAvailability(const LimitedMovementStruct& mStruct, bool hasObject);
+  // False when the prop of another entry (not `transform`'s own) stands, at its
+  // local position now, closer than MAXIMUM_DISTANCE_TO_MOVE_LIMITED_POSITION to
+  // the local `position`.
+  bool IsLimitedMovementSlotAvailable(const engine::SceneObject* transform, engine::Vector3 position) const;
+
+  // The free child slot (a child with no child of its own) nearest to the world
+  // point `mPosition`; among equal distances the later slot in child order.
+  // Null when the fixture has no children or every slot is taken: the caller
+  // must then treat what it carries as let go over nothing (a prop falls with
+  // OnReleased, a character with its OnReleased) and never re-parent to null.
+  engine::SceneObject* ReturnAvailableSlot(engine::Vector3 mPosition) const;
+  // True when ReturnAvailableSlot would give a slot.
+  bool HasAvailableSlot() const;
+
+  // Reorders a prop that has just become a direct child of this fixture among
+  // the children with a first-child collider: before the first whose bottom
+  // edge is lower, or left last.
   void OnObjectPlaced(engine::Collider2D* otherObjectCollider);
+  // A prop left this fixture: nothing to do.
+  void OnObjectRemoved(engine::Collider2D* otherObjectCollider);
+  // A character sat down here: the holder is taken (rides that take any number
+  // of characters stay free) and a music seat starts its instrument.
+  void OnCharacterPlaced(engine::Collider2D* otherObjectCollider);
+  // A character left: the holder is free again (a swing cord only once the ride
+  // has come to rest) and a music seat stops its instrument.
+  void OnCharacterRemoved(engine::Collider2D* otherObjectCollider);
+
+  // Where the music room takes over: tells this seat's instrument that a
+  // character left (`setState` true) or sat down (false). The music room does
+  // not exist yet, so this only logs; it is the one place to connect it.
+  void SetMusicSeatInstrumentState(bool setState, engine::SceneObject* character);
+  // The drum set ("Bateri") learns the drummer got up: its animator's
+  // BOOL_IS_SETTLED_TO_HOLDER := false. Nothing when it has no animator.
+  void ResetDrumSettledFlag();
 
  private:
   std::string unmovableObjectId;  // kept identity; formed while empty or white space

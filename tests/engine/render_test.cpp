@@ -157,7 +157,7 @@ TEST(DrawOrderTest, SortsByGroupThenOrderThenDepthThenSceneOrder) {
 using DrawListTest = SceneFixture;
 
 TEST_F(DrawListTest, SceneSettingsGiveTheExpectedOrder) {
-  struct Spec {
+  struct Case {
     const char* name;
     const char* parent;  // null: a root
     int group;           // the object's SortingGroup order, or INT32_MIN for none
@@ -165,7 +165,7 @@ TEST_F(DrawListTest, SceneSettingsGiveTheExpectedOrder) {
     float z;
   };
   const int none = INT32_MIN;
-  const Spec specs[] = {
+  const Case cases[] = {
       {"Back", nullptr, none, -5, 0},
       {"Far", nullptr, none, 0, 2},
       {"Near", nullptr, none, 0, -2},
@@ -177,7 +177,7 @@ TEST_F(DrawListTest, SceneSettingsGiveTheExpectedOrder) {
       {"Plain", nullptr, none, 0, 0},
       {"Plain2", nullptr, none, 0, 0},
   };
-  for (const Spec& s : specs) {
+  for (const Case& s : cases) {
     SceneObject* parent = s.parent ? scene->FindByName(s.parent) : nullptr;
     SceneObject* o = Object(s.name, parent, {0, 0, s.z});
     if (s.group != none) Add<SortingGroup>(o)->sortingOrder = s.group;

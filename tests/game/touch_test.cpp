@@ -8,6 +8,7 @@
 #include <cmath>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/physics/physics_world.h"
@@ -99,7 +100,9 @@ TEST(DragLoop, ReleasesAPropByWhatItIsOver) {
       {"over an object holder", MovementType::UNLIMITED, MovableObjectType::DEFAULT, true,
        UnmovableObjectType::OBJECT_HOLDER, Settled},
       {"over a shelf", MovementType::UNLIMITED, MovableObjectType::DEFAULT, true, UnmovableObjectType::SHELF, Released},
-      {"multi-positionable over a slot container with no free slot", MovementType::UNLIMITED,
+      {"multi-positionable over a slot container", MovementType::UNLIMITED, MovableObjectType::MULTI_POSITIONABLE, true,
+       UnmovableObjectType::MULTIPLE_SLOT_CONTAINER, Settled},
+      {"multi-positionable over a full slot container: falls past", MovementType::UNLIMITED,
        MovableObjectType::MULTI_POSITIONABLE, true, UnmovableObjectType::MULTIPLE_SLOT_CONTAINER, Released},
       {"plain over a slot container", MovementType::UNLIMITED, MovableObjectType::DEFAULT, true,
        UnmovableObjectType::MULTIPLE_SLOT_CONTAINER, Released},
@@ -122,6 +125,15 @@ TEST(DragLoop, ReleasesAPropByWhatItIsOver) {
       SceneObject* sensor = w.runtime().activeScene()->CreateObject("Sonar", apple);
       m->sonarObjectBehaviour = sensor->AddComponent<SonarObjectBehaviourOnObjects>();
       m->sonarObjectBehaviour->collidedObject = Fixture(w, "Fixture", c.fixture);
+      // A slot container takes a prop only into a free slot; one slot each, the
+      // second taken in the "full" case.
+      if (c.fixture == UnmovableObjectType::MULTIPLE_SLOT_CONTAINER) {
+        engine::Scene* scene = w.runtime().activeScene();
+        SceneObject* container = m->sonarObjectBehaviour->collidedObject;
+        scene->CreateObject("Slot", container);
+        if (std::string_view(c.what).find("full") != std::string_view::npos)
+          scene->CreateObject("Pencil", container->GetChild(0));
+      }
     }
     w.input().FingerUp(0, w.ScreenOf("Apple"));
     w.Frame();

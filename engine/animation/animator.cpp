@@ -1,0 +1,615 @@
+#include "engine/animation/animator.h"
+
+#include <cmath>
+
+#include "engine/animation/animation_event_receiver.h"
+#include "engine/animation/animation_system.h"
+#include "engine/core/log.h"
+#include "engine/core/scene_object.h"
+#include "engine/render/sprite_renderer.h"
+#include "engine/ui/ui_image.h"
+
+namespace engine {
+
+namespace {
+
+// Passes of a looping clip whose events one step may fire; a huge step over a tiny clip
+// would otherwise fire thousands.
+constexpr long kMaxEventPasses = 16;
+
+std::string Quoted(std::string_view s) { return "\"" + std::string(s) + "\""; }
+
+// Logs `line` the first time `key` comes up for controller `c`.
+void WarnOnce(const AnimatorController& c, const std::string& key, const std::string& line) {
+  if (c.FirstWarning(key)) Log::Warning(line);
+}
+
+std::string ObjectLabel(const SceneObject* o) { return o ? Quoted(o->Path()) : std::string("nothing"); }
+
+void Merge(Vector3& into, Vector3 v, uint8_t axes) {
+  if (axes & kAxisX) into.x = v.x;
+  if (axes & kAxisY) into.y = v.y;
+  if (axes & kAxisZ) into.z = v.z;
+}
+
+Vector3 ReadProperty(const SceneObject& o, AnimatedProperty p) {
+  switch (p) {
+    case AnimatedProperty::LocalPosition: return o.localPosition();
+    case AnimatedProperty::LocalEulerAngles: return o.localEulerAngles();
+    case AnimatedProperty::LocalScale: return o.localScale();
+  }
+  return {};
+}
+
+void WriteProperty(SceneObject& o, AnimatedProperty p, Vector3 v, uint8_t axes) {
+  Vector3 cur = ReadProperty(o, p);
+  Merge(cur, v, axes);
+  switch (p) {
+    case AnimatedProperty::LocalPosition: o.SetLocalPosition(cur); break;
+    case AnimatedProperty::LocalEulerAngles: o.SetLocalEulerAngles(cur); break;
+    case AnimatedProperty::LocalScale: o.SetLocalScale(cur); break;
+  }
+}
+
+// The clip's own time at state time `t`: wrapped when it loops, held at the end when not.
+float LocalTime(const AnimationClip& clip, double t) {
+  if (clip.length <= 0) return 0;
+  if (clip.loop) return static_cast<float>(std::fmod(t, static_cast<double>(clip.length)));
+  return static_cast<float>(std::min(t, static_cast<double>(clip.length)));
+}
+
+}  // namespace
+
+// What an animator holds while it runs: the controller's paths bound to objects, the
+// parameter values and the place in the state machine.
+struct Animator::Playback {
+  struct Target {
+    SceneObject* object = nullptr;
+    std::weak_ptr<const void> life;  // a bound child may be destroyed later: it is then skipped
+    SceneObject* get() const { return life.expired() ? nullptr : object; }
+  };
+  // One animated property of one object, and its value when the animator bound.
+  struct TransformSlot {
+    int target;
+    AnimatedProperty property;
+    uint8_t axes;
+    Vector3 rest;
+  };
+  struct SpriteSlot {
+    Sprite* field;  // SpriteRenderer::sprite or UIImage::sprite
+    std::weak_ptr<const void> life;  // of that component
+    Sprite rest;
+  };
+  struct ActiveSlot {
+    int target;
+    bool rest;
+  };
+  struct BoundClip {
+    std::vector<int> curves;        // transform slot of each curve
+    std::vector<int> sprites;       // sprite slot of each sprite curve
+    std::vector<int> active;        // active slot of each active curve
+    std::vector<int> lastSprite;    // key in force last written, -1 after entry
+    std::vector<int> lastActive;
+    // Slots the controller animates and this clip does not: they go back to rest on entry.
+    std::vector<int> restTransforms, restSprites, restActive;
+  };
+
+  AnimatorControllerPtr bound;  // the controller these bindings are for
+  bool attempted = false;
+  bool ok = false;
+  std::vector<Target> targets;
+  std::vector<TransformSlot> transforms;
+  std::vector<SpriteSlot> sprites;
+  std::vector<ActiveSlot> actives;
+  std::vector<BoundClip> clips;
+
+  std::vector<uint8_t> values;  // by parameter index
+  int state = -1;
+  double time = 0;
+  bool entered = false;
+  bool warnedRing = false;
+  std::vector<std::string> events;  // reached, not yet delivered
+
+  int TargetOf(SceneObject* o) {
+    for (size_t i = 0; i < targets.size(); ++i)
+      if (targets[i].object == o) return static_cast<int>(i);
+    targets.push_back({o, o->lifeToken()});
+    return static_cast<int>(targets.size() - 1);
+  }
+
+  // Binds every path of `c` under `root`; on the first one that names nothing, false with
+  // the message. Reads the objects, writes nothing.
+  bool Resolve(const AnimatorController& c, SceneObject& root, std::string& error) {
+    auto find = [&](const AnimationClip& clip, std::string_view kind, const std::string& path) -> SceneObject* {
+      SceneObject* o = path.empty() ? &root : root.Find(path);
+      if (!o)
+        error = c.file() + ": clip " + Quoted(clip.name) + ": " + std::string(kind) + " " + Quoted(path) +
+                ": no object at that path";
+      return o;
+    };
+    clips.assign(c.clips().size(), {});
+    for (size_t ci = 0; ci < c.clips().size(); ++ci) {
+      const AnimationClip& clip = c.clips()[ci];
+      BoundClip& b = clips[ci];
+      for (const TransformCurve& curve : clip.curves) {
+        SceneObject* o = find(clip, std::string(AnimatedPropertyName(curve.property)) + " curve", curve.path);
+        if (!o) return false;
+        int t = TargetOf(o);
+        int slot = -1;
+        for (size_t s = 0; s < transforms.size(); ++s)
+          if (transforms[s].target == t && transforms[s].property == curve.property) slot = static_cast<int>(s);
+        if (slot < 0) {
+          transforms.push_back({t, curve.property, 0, ReadProperty(*o, curve.property)});
+          slot = static_cast<int>(transforms.size() - 1);
+        }
+        transforms[slot].axes |= curve.axes;
+        b.curves.push_back(slot);
+      }
+      for (const SpriteCurve& curve : clip.sprites) {
+        SceneObject* o = find(clip, "sprite curve", curve.path);
+        if (!o) return false;
+        Sprite* field = nullptr;
+        std::weak_ptr<const void> life;
+        if (auto* r = o->GetComponent<SpriteRenderer>()) {
+          field = &r->sprite;
+          life = r->lifeToken();
+        } else if (auto* img = o->GetComponent<UIImage>()) {
+          field = &img->sprite;
+          life = img->lifeToken();
+        } else {
+          error = c.file() + ": clip " + Quoted(clip.name) + ": sprite curve " + Quoted(curve.path) + ": " +
+                  Quoted(o->Path()) + " has no SpriteRenderer (nor UIImage)";
+          return false;
+        }
+        int slot = -1;
+        for (size_t s = 0; s < sprites.size(); ++s)
+          if (sprites[s].field == field) slot = static_cast<int>(s);
+        if (slot < 0) {
+          sprites.push_back({field, life, *field});
+          slot = static_cast<int>(sprites.size() - 1);
+        }
+        b.sprites.push_back(slot);
+      }
+      for (const ActiveCurve& curve : clip.active) {
+        SceneObject* o = find(clip, "active curve", curve.path);
+        if (!o) return false;
+        int t = TargetOf(o);
+        int slot = -1;
+        for (size_t s = 0; s < actives.size(); ++s)
+          if (actives[s].target == t) slot = static_cast<int>(s);
+        if (slot < 0) {
+          actives.push_back({t, o->activeSelf()});
+          slot = static_cast<int>(actives.size() - 1);
+        }
+        b.active.push_back(slot);
+      }
+      b.lastSprite.assign(b.sprites.size(), -1);
+      b.lastActive.assign(b.active.size(), -1);
+    }
+    auto others = [](size_t count, const std::vector<int>& mine, std::vector<int>& out) {
+      for (size_t s = 0; s < count; ++s)
+        if (std::find(mine.begin(), mine.end(), static_cast<int>(s)) == mine.end()) out.push_back(static_cast<int>(s));
+    };
+    for (BoundClip& b : clips) {
+      others(transforms.size(), b.curves, b.restTransforms);
+      others(sprites.size(), b.sprites, b.restSprites);
+      others(actives.size(), b.active, b.restActive);
+    }
+    return true;
+  }
+};
+
+Animator::Animator() : p_(std::make_unique<Playback>()) {}
+
+Animator::Animator(const Animator& other)
+    : ComponentBase<Animator>(other),
+      controller(other.controller),
+      speed(other.speed),
+      updateMode(other.updateMode),
+      p_(std::make_unique<Playback>()) {}
+
+Animator::~Animator() {
+  if (system_) system_->Forget(*this);
+}
+
+// --- lifecycle ---
+
+void Animator::Awake() { EnsureBound(); }
+
+void Animator::OnEnable() {
+  if (AnimationSystem* s = AnimationSystem::Current()) s->Track(*this);
+}
+
+void Animator::OnDisable() {
+  if (system_) system_->Forget(*this);
+  p_->events.clear();
+}
+
+void Animator::OnDestroy() {
+  if (system_) system_->Forget(*this);
+  p_->events.clear();
+}
+
+// --- binding ---
+
+bool Animator::EnsureBound() {
+  if (p_->attempted && p_->bound == controller) return p_->ok;
+  return Rebind();
+}
+
+bool Animator::Rebind() {
+  ++generation_;
+  bool warned = p_->warnedRing;
+  *p_ = Playback();
+  p_->attempted = true;
+  p_->bound = controller;
+  p_->warnedRing = warned;
+  // No controller yet is no fault (code may give one later); a broken one was logged by its library.
+  if (!controller || controller->broken() || !gameObject()) return false;
+  std::string error;
+  Playback bound;
+  if (!bound.Resolve(*controller, *gameObject(), error)) {
+    // Said once per controller and fault: forty figures of one prefab make one line.
+    WarnOnce(*controller, error, "animator on " + ObjectLabel(gameObject()) + ": " + error + "; it stays idle");
+    return false;
+  }
+  bound.attempted = true;
+  bound.bound = controller;
+  bound.warnedRing = warned;
+  bound.values.resize(controller->parameters().size());
+  for (size_t i = 0; i < bound.values.size(); ++i) {
+    const AnimatorParameter& param = controller->parameters()[i];
+    bound.values[i] = param.type == AnimatorParameterType::Bool && param.defaultValue;
+  }
+  bound.ok = true;
+  *p_ = std::move(bound);
+  Enter(controller->defaultState());
+  ApplyPose();
+  return true;
+}
+
+bool Animator::CheckBindings(std::string& error) const {
+  if (!controller) return true;
+  if (controller->broken()) {
+    error = controller->error();
+    return false;
+  }
+  if (!gameObject()) return true;
+  Playback scratch;
+  return scratch.Resolve(*controller, *gameObject(), error);
+}
+
+bool Animator::isIdle() const { return !p_->ok || p_->bound != controller || p_->state < 0; }
+
+// --- parameters ---
+
+// The index of parameter `name` of the bound controller; -1 (logged once) when unknown.
+int Animator::Parameter(std::string_view name, std::string_view use) const {
+  const AnimatorController* c = p_->ok ? p_->bound.get() : nullptr;
+  if (!c) return -1;  // idle: said already, or nothing to say
+  int i = c->FindParameter(name);
+  if (i < 0) {
+    WarnOnce(*c, "parameter\n" + std::string(name),
+             std::string(use) + " " + Quoted(name) + " on the animator of " + ObjectLabel(gameObject()) +
+                 ": no such parameter in " + c->file() + "; ignored");
+  }
+  return i;
+}
+
+void Animator::SetTrigger(std::string_view name) {
+  if (!EnsureBound()) return;
+  int i = Parameter(name, "SetTrigger");
+  if (i < 0) return;
+  if (p_->bound->parameters()[i].type != AnimatorParameterType::Trigger) {
+    WarnOnce(*p_->bound, "not a trigger\n" + std::string(name),
+             "SetTrigger " + Quoted(name) + " on the animator of " + ObjectLabel(gameObject()) + ": it is a bool in " +
+                 p_->bound->file() + "; ignored");
+    return;
+  }
+  p_->values[i] = 1;
+}
+
+void Animator::ResetTrigger(std::string_view name) {
+  if (!EnsureBound()) return;
+  int i = Parameter(name, "ResetTrigger");
+  if (i < 0) return;
+  if (p_->bound->parameters()[i].type != AnimatorParameterType::Trigger) {
+    WarnOnce(*p_->bound, "not a trigger\n" + std::string(name),
+             "ResetTrigger " + Quoted(name) + " on the animator of " + ObjectLabel(gameObject()) + ": it is a bool in " +
+                 p_->bound->file() + "; ignored");
+    return;
+  }
+  p_->values[i] = 0;
+}
+
+void Animator::SetBool(std::string_view name, bool value) {
+  if (!EnsureBound()) return;
+  int i = Parameter(name, "SetBool");
+  if (i < 0) return;
+  if (p_->bound->parameters()[i].type != AnimatorParameterType::Bool) {
+    WarnOnce(*p_->bound, "not a bool\n" + std::string(name),
+             "SetBool " + Quoted(name) + " on the animator of " + ObjectLabel(gameObject()) + ": it is a trigger in " +
+                 p_->bound->file() + "; ignored");
+    return;
+  }
+  p_->values[i] = value;
+}
+
+bool Animator::GetBool(std::string_view name) const {
+  if (p_->ok && p_->bound == controller) {
+    int i = Parameter(name, "GetBool");
+    return i >= 0 && p_->values[i];
+  }
+  // Not bound yet: the declared default.
+  int i = controller ? controller->FindParameter(name) : -1;
+  return i >= 0 && controller->parameters()[i].defaultValue;
+}
+
+bool Animator::HasParameter(std::string_view name) const { return controller && controller->FindParameter(name) >= 0; }
+
+// --- states ---
+
+void Animator::Play(std::string_view stateName) {
+  if (!EnsureBound()) return;
+  int s = p_->bound->FindState(stateName);
+  if (s < 0) {
+    WarnOnce(*p_->bound, "state\n" + std::string(stateName),
+             "Play " + Quoted(stateName) + " on the animator of " + ObjectLabel(gameObject()) + ": no such state in " +
+                 p_->bound->file() + "; ignored");
+    return;
+  }
+  Enter(s);
+  ApplyPose();
+}
+
+std::string_view Animator::currentStateName() const {
+  if (isIdle()) return {};
+  return p_->bound->states()[p_->state].name;
+}
+
+double Animator::stateTime() const { return isIdle() ? 0.0 : p_->time; }
+
+double Animator::normalizedTime() const {
+  if (isIdle()) return 0;
+  const AnimatorState& st = p_->bound->states()[p_->state];
+  if (st.clip < 0) return 1;
+  float length = p_->bound->clips()[st.clip].length;
+  return length > 0 ? p_->time / length : 1.0;
+}
+
+// --- stepping ---
+
+bool Animator::Allowed(int transition) const {
+  const AnimatorTransition& t = p_->bound->transitions()[transition];
+  if (t.from == AnimatorTransition::kAnyState && t.to == p_->state && !t.canTransitionToSelf) return false;
+  for (const AnimatorCondition& c : t.conditions)
+    if (static_cast<bool>(p_->values[c.parameter]) != c.value) return false;
+  return true;
+}
+
+// The first transition that may be taken now, before time moves: conditions only, or an
+// exit time a non-looping clip has already reached.
+int Animator::ReadyTransition() const {
+  const AnimatorController& c = *p_->bound;
+  const AnimatorState& st = c.states()[p_->state];
+  const AnimationClip* clip = st.clip >= 0 ? &c.clips()[st.clip] : nullptr;
+  for (int i : st.transitions) {
+    const AnimatorTransition& t = c.transitions()[i];
+    if (t.hasExitTime) {
+      if (clip && clip->loop) continue;  // looping exits happen as time passes them
+      double length = clip ? clip->length : 0.0;
+      if (p_->time < static_cast<double>(t.exitTime) * length) continue;
+    }
+    if (Allowed(i)) return i;
+  }
+  return -1;
+}
+
+// The transition whose exit time comes first in (t0, t1], with that time in `at`.
+int Animator::CrossingTransition(double t0, double t1, double& at) const {
+  const AnimatorController& c = *p_->bound;
+  const AnimatorState& st = c.states()[p_->state];
+  if (st.clip < 0) return -1;
+  const AnimationClip& clip = c.clips()[st.clip];
+  double length = clip.length;
+  int best = -1;
+  for (int i : st.transitions) {
+    const AnimatorTransition& t = c.transitions()[i];
+    if (!t.hasExitTime) continue;
+    double e = t.exitTime;
+    double point = e * length;
+    if (clip.loop && e < 1) {
+      // Reached in every pass at the same fraction: the first such point after t0.
+      double k = std::floor(t0 / length - e) + 1;
+      point = (e + std::max(k, 0.0)) * length;
+    }
+    if (!(point > t0 && point <= t1)) continue;
+    if ((best < 0 || point < at) && Allowed(i)) {
+      best = i;
+      at = point;
+    }
+  }
+  return best;
+}
+
+void Animator::Take(int transition) {
+  const AnimatorTransition& t = p_->bound->transitions()[transition];
+  for (const AnimatorCondition& c : t.conditions)
+    if (p_->bound->parameters()[c.parameter].type == AnimatorParameterType::Trigger) p_->values[c.parameter] = 0;
+  Enter(t.to);
+}
+
+void Animator::Enter(int state) {
+  Playback& p = *p_;
+  p.state = state;
+  p.time = 0;
+  p.entered = true;
+  int clip = p.bound->states()[state].clip;
+  if (clip < 0) return;
+  for (const AnimationEventKey& e : p.bound->clips()[clip].events)
+    if (e.time <= 0) p.events.push_back(e.name);
+}
+
+// Events whose time the clip passes in (t0, t1], in order.
+void Animator::CollectEvents(double t0, double t1) {
+  Playback& p = *p_;
+  int ci = p.bound->states()[p.state].clip;
+  if (ci < 0) return;
+  const AnimationClip& clip = p.bound->clips()[ci];
+  if (clip.events.empty()) return;
+  if (!clip.loop) {
+    for (const AnimationEventKey& e : clip.events)
+      if (e.time > t0 && e.time <= t1) p.events.push_back(e.name);
+    return;
+  }
+  double length = clip.length;
+  long first = static_cast<long>(std::floor(t0 / length));
+  long last = static_cast<long>(std::floor(t1 / length));
+  if (last - first >= kMaxEventPasses) first = last - kMaxEventPasses + 1;
+  for (long k = first; k <= last; ++k)
+    for (const AnimationEventKey& e : clip.events) {
+      double at = e.time + static_cast<double>(k) * length;
+      if (at > t0 && at <= t1) p.events.push_back(e.name);
+    }
+}
+
+void Animator::Advance(float deltaTime) {
+  if (!EnsureBound()) return;
+  Playback& p = *p_;
+  AnimatorControllerPtr keep = p.bound;
+  const AnimatorController& c = *keep;
+  double dt = std::isfinite(deltaTime) && deltaTime > 0 ? deltaTime : 0.0;
+  double remaining = dt * (std::isfinite(speed) && speed > 0 ? speed : 0.0);
+  int taken = 0;
+  bool capped = false;
+  auto cap = [&] {
+    if (taken < kMaxTransitionsPerStep) return false;
+    capped = true;
+    if (!p.warnedRing) {
+      p.warnedRing = true;
+      Log::Warning("animator on ", ObjectLabel(gameObject()), " (", c.file(), "): more than ", kMaxTransitionsPerStep,
+                   " transitions in one step, the last into ", Quoted(c.states()[p.state].name),
+                   "; the rest wait for the next step (a ring of states that never stops?)");
+    }
+    return true;
+  };
+  for (;;) {
+    if (!capped) {
+      int t = ReadyTransition();
+      if (t >= 0 && !cap()) {
+        Take(t);
+        ++taken;
+        continue;
+      }
+    }
+    if (remaining <= 0) break;
+    double stateSpeed = c.states()[p.state].speed;
+    if (stateSpeed <= 0) break;
+    double t0 = p.time, t1 = t0 + remaining * stateSpeed, at = 0;
+    int t = capped ? -1 : CrossingTransition(t0, t1, at);
+    if (t >= 0 && !cap()) {
+      CollectEvents(t0, at);
+      p.time = at;
+      remaining -= (at - t0) / stateSpeed;
+      Take(t);
+      ++taken;
+      continue;
+    }
+    CollectEvents(t0, t1);
+    p.time = t1;
+    break;
+  }
+  ApplyPose();
+  DispatchEvents();
+}
+
+void Animator::ApplyPose() {
+  Playback& p = *p_;
+  if (!p.ok || p.state < 0) return;
+  // Switching objects on or off runs their code, which may rebind this animator: then stop.
+  const uint32_t generation = generation_;
+  AnimatorControllerPtr keep = p.bound;
+  int ci = p.bound->states()[p.state].clip;
+  if (p.entered) {
+    p.entered = false;
+    // Properties this clip leaves alone go back to rest; without a clip, all of them.
+    auto restore = [&](const Playback::BoundClip* b) {
+      auto each = [&](auto&& fn, size_t count, const std::vector<int>* list) {
+        if (list) {
+          for (int s : *list) fn(s);
+        } else {
+          for (size_t s = 0; s < count; ++s) fn(static_cast<int>(s));
+        }
+      };
+      each([&](int s) {
+             const Playback::TransformSlot& slot = p.transforms[s];
+             if (SceneObject* o = p.targets[slot.target].get()) WriteProperty(*o, slot.property, slot.rest, slot.axes);
+           },
+           p.transforms.size(), b ? &b->restTransforms : nullptr);
+      each([&](int s) {
+             const Playback::SpriteSlot& slot = p.sprites[s];
+             if (!slot.life.expired()) *slot.field = slot.rest;
+           },
+           p.sprites.size(), b ? &b->restSprites : nullptr);
+      each([&](int s) {
+             const Playback::ActiveSlot& slot = p.actives[s];
+             if (generation != generation_) return;
+             if (SceneObject* o = p.targets[slot.target].get()) o->SetActive(slot.rest);
+           },
+           p.actives.size(), b ? &b->restActive : nullptr);
+    };
+    restore(ci >= 0 ? &p.clips[ci] : nullptr);
+    if (generation != generation_) return;
+    if (ci >= 0) {
+      std::fill(p.clips[ci].lastSprite.begin(), p.clips[ci].lastSprite.end(), -1);
+      std::fill(p.clips[ci].lastActive.begin(), p.clips[ci].lastActive.end(), -1);
+    }
+  }
+  if (ci < 0) return;
+  const AnimationClip& clip = p.bound->clips()[ci];
+  Playback::BoundClip& b = p.clips[ci];
+  float t = LocalTime(clip, p.time);
+  for (size_t i = 0; i < clip.curves.size(); ++i) {
+    const Playback::TransformSlot& slot = p.transforms[b.curves[i]];
+    if (SceneObject* o = p.targets[slot.target].get())
+      WriteProperty(*o, slot.property, clip.curves[i].Sample(t), clip.curves[i].axes);
+  }
+  for (size_t i = 0; i < clip.sprites.size(); ++i) {
+    int k = StepKeyIndex(clip.sprites[i].keys, t);
+    if (k == b.lastSprite[i]) continue;
+    b.lastSprite[i] = k;
+    const Playback::SpriteSlot& slot = p.sprites[b.sprites[i]];
+    if (!slot.life.expired()) *slot.field = clip.sprites[i].keys[k].sprite;
+  }
+  for (size_t i = 0; i < clip.active.size() && generation == generation_; ++i) {
+    int k = StepKeyIndex(clip.active[i].keys, t);
+    if (k == b.lastActive[i]) continue;
+    b.lastActive[i] = k;
+    if (SceneObject* o = p.targets[p.actives[b.active[i]].target].get()) o->SetActive(clip.active[i].keys[k].active);
+  }
+}
+
+void Animator::DispatchEvents() {
+  if (p_->events.empty()) return;
+  std::vector<std::string> events = std::move(p_->events);
+  p_->events.clear();
+  // A receiver may replace the controller or rebind: keep what the messages name alive.
+  AnimatorControllerPtr source = p_->bound;
+  SceneObject* obj = gameObject();
+  if (!obj) return;
+  for (const std::string& name : events) {
+    bool handled = false;
+    // By index and looked up afresh: a receiver may add components, destroy the object or switch it off.
+    for (size_t i = 0; i < obj->components().size(); ++i) {
+      if (obj->isDestroyed() || !isActiveAndEnabled()) return;
+      Component* comp = obj->components()[i].get();
+      auto* receiver = dynamic_cast<AnimationEventReceiver*>(comp);
+      if (receiver && comp->hasAwoken()) handled = receiver->OnAnimationEvent(name) || handled;
+    }
+    if (!handled && source)
+      WarnOnce(*source, "event\n" + name, "animation event " + Quoted(name) + " of " + source->file() + " on " +
+                                                       ObjectLabel(obj) + ": no component there takes it");
+  }
+}
+
+}  // namespace engine

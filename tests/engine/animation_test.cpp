@@ -1,0 +1,626 @@
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/animation/animation_bindings.h"
+#include "engine/animation/animation_event_receiver.h"
+#include "engine/animation/animation_system.h"
+#include "engine/animation/animator.h"
+#include "engine/animation/animator_library.h"
+#include "engine/content/component_registry.h"
+#include "engine/content/content_loader.h"
+#include "engine/core/log.h"
+#include "engine/core/runtime.h"
+#include "engine/render/render_bindings.h"
+#include "engine/render/sprite_renderer.h"
+
+using namespace engine;
+
+namespace {
+
+constexpr float kStep = 0.125f;  // exact in binary, so clip times land on keys
+
+void ExpectNear(Vector3 a, Vector3 b) {
+  EXPECT_NEAR(a.x, b.x, 1e-4f);
+  EXPECT_NEAR(a.y, b.y, 1e-4f);
+  EXPECT_NEAR(a.z, b.z, 1e-4f);
+}
+
+int CountLines(const std::string& log, std::string_view part) {
+  int n = 0;
+  std::istringstream in(log);
+  for (std::string line; std::getline(in, line);)
+    if (line.find(part) != std::string::npos) ++n;
+  return n;
+}
+
+// Hears the events whose names start with "On" and writes them into the test's list.
+struct EventLog : ComponentBase<EventLog>, AnimationEventReceiver {
+  static constexpr const char* kTypeName = "EventLog";
+  std::vector<std::string>* heard = nullptr;
+  std::function<void(std::string_view)> then;
+  bool OnAnimationEvent(std::string_view name) override {
+    if (!name.starts_with("On")) return false;
+    heard->push_back(std::string(name));
+    if (then) then(name);
+    return true;
+  }
+};
+
+// Sets the wave going in Update and looks at the arm in LateUpdate of the same frame.
+struct FrameProbe : ComponentBase<FrameProbe> {
+  static constexpr const char* kTypeName = "FrameProbe";
+  Animator* animator = nullptr;
+  SceneObject* arm = nullptr;
+  float seen = -1;
+  void Update() override { animator->SetTrigger("TRIGGER_WAVE"); }
+  void LateUpdate() override { seen = arm->localEulerAngles().z; }
+};
+
+std::string ReadFile(const std::filesystem::path& p) {
+  std::ifstream in(p);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// The figure of tests/data/animators/sample.json: Kid with Body, Arm/Hand, Mouth (a
+// sprite) and Crumbs (switched off), animated by one Animator.
+class AnimatorTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Log::SetCapture(true);
+    auto s = std::make_unique<Scene>("Animation");
+    scene = s.get();
+    runtime.ActivateScene(std::move(s));
+    kid = MakeFigure("Kid", library.Get("sample"));
+    animator = kid->GetComponent<Animator>();
+  }
+  void TearDown() override { Log::SetCapture(false); }
+
+  SceneObject* MakeFigure(const std::string& name, AnimatorControllerPtr controller) {
+    SceneObject* root = scene->CreateObject(name);
+    scene->CreateObject("Body", root);
+    SceneObject* arm = scene->CreateObject("Arm", root);
+    arm->SetLocalPosition({0.4f, 0.8f, 0});
+    scene->CreateObject("Hand", arm)->SetLocalScale({1, 1, 3});
+    scene->CreateObject("Mouth", root)->AddComponent<SpriteRenderer>()->sprite = "mouth_smile";
+    scene->CreateObject("Crumbs", root)->SetActive(false);
+    auto log = std::make_unique<EventLog>();
+    log->heard = &events;
+    root->AttachComponent(std::move(log));
+    auto a = std::make_unique<Animator>();
+    a->controller = std::move(controller);
+    root->AttachComponent(std::move(a));
+    return root;
+  }
+
+  SceneObject& At(std::string_view path) { return *kid->Find(path); }
+  void Frames(int n, float dt = kStep) {
+    for (int i = 0; i < n; ++i) runtime.Frame(dt);
+  }
+  static AnimatorControllerPtr FromText(const std::string& text, const std::string& file = "inline.json") {
+    std::string error;
+    AnimatorControllerPtr c = AnimatorController::Parse(text, "inline", file, error);
+    EXPECT_NE(c, nullptr) << error;
+    return c;
+  }
+
+  Runtime runtime;
+  AnimationSystem animation{runtime};
+  AnimatorLibrary library{SCHOOL_TEST_DATA};
+  Scene* scene = nullptr;
+  SceneObject* kid = nullptr;
+  Animator* animator = nullptr;
+  std::vector<std::string> events;
+};
+
+// --- the main path ---
+
+TEST_F(AnimatorTest, TriggerPlaysItsClipAndTheClipEndLeadsBack) {
+  ASSERT_TRUE(animator->IsInState("Idle"));
+  animator->SetTrigger("TRIGGER_WAVE");
+  EXPECT_TRUE(animator->GetBool("TRIGGER_WAVE"));
+
+  Frames(1);
+  EXPECT_TRUE(animator->IsInState("Wave"));
+  EXPECT_FALSE(animator->GetBool("TRIGGER_WAVE")) << "taken, so consumed";
+  EXPECT_NEAR(At("Arm").localEulerAngles().z, 22.5f, 1e-4f);
+  ExpectNear(At("Arm/Hand").localScale(), {1.125f, 1.25f, 3});  // [x, y] keys leave z alone
+  EXPECT_EQ(events, (std::vector<std::string>{"OnWaveStart"}));
+
+  Frames(6);  // 0.875 s in
+  EXPECT_TRUE(animator->IsInState("Wave"));
+  EXPECT_NEAR(At("Arm").localEulerAngles().z, 22.5f, 1e-4f);
+
+  Frames(1);  // the end of the clip
+  EXPECT_TRUE(animator->IsInState("Idle"));
+  EXPECT_DOUBLE_EQ(animator->stateTime(), 0.0);
+  EXPECT_EQ(events, (std::vector<std::string>{"OnWaveStart", "OnWaveEnd"}));
+  // What only the wave animates is back where the scene put it.
+  EXPECT_NEAR(At("Arm").localEulerAngles().z, 0, 1e-4f);
+  ExpectNear(At("Arm").localPosition(), {0.4f, 0.8f, 0});
+  ExpectNear(At("Arm/Hand").localScale(), {1, 1, 3});
+
+  Frames(16);
+  EXPECT_TRUE(animator->IsInState("Idle")) << "one trigger, one wave";
+  EXPECT_EQ(std::count(events.begin(), events.end(), "OnWaveStart"), 1);
+}
+
+TEST_F(AnimatorTest, KeyFramesInterpolateLinearlyAndHoldAtTheEnds) {
+  struct Case {
+    const char* state;
+    bool sit;
+    float time;
+    const char* path;  // "" is the figure itself
+    AnimatedProperty property;
+    Vector3 expected;
+  };
+  const Case cases[] = {
+      {"Wave", false, 0.0f, "Arm", AnimatedProperty::LocalEulerAngles, {0, 0, 0}},
+      {"Wave", false, 0.25f, "Arm", AnimatedProperty::LocalEulerAngles, {0, 0, 45}},
+      {"Wave", false, 0.5f, "Arm", AnimatedProperty::LocalEulerAngles, {0, 0, 90}},
+      {"Wave", false, 0.75f, "Arm", AnimatedProperty::LocalEulerAngles, {0, 0, 45}},
+      {"Wave", false, 0.25f, "Arm/Hand", AnimatedProperty::LocalScale, {1.25f, 1.5f, 3}},
+      {"Wave", false, 0.5f, "Arm/Hand", AnimatedProperty::LocalScale, {1.5f, 2, 3}},
+      {"Idle", false, 0.5f, "Body", AnimatedProperty::LocalPosition, {0, 0.05f, 0}},
+      {"Idle", false, 1.5f, "Body", AnimatedProperty::LocalPosition, {0, 0.05f, 0}},
+      {"Idle", false, 2.5f, "Body", AnimatedProperty::LocalPosition, {0, 0.05f, 0}},  // second pass
+      {"Idle", false, 3.0f, "Body", AnimatedProperty::LocalPosition, {0, 0.1f, 0}},
+      {"Sit", true, 0.25f, "", AnimatedProperty::LocalScale, {1, 0.875f, 1}},
+      {"Sit", true, 2.0f, "", AnimatedProperty::LocalScale, {1, 0.75f, 1}},  // not looping: holds its end
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.state) + " at " + std::to_string(c.time) + " on \"" + c.path + "\"");
+    animator->SetBool("BOOL_SIT", c.sit);
+    animator->Play(c.state);
+    animator->Advance(c.time);
+    ASSERT_TRUE(animator->IsInState(c.state));
+    SceneObject& o = *c.path ? At(c.path) : *kid;
+    Vector3 v = c.property == AnimatedProperty::LocalPosition    ? o.localPosition()
+                : c.property == AnimatedProperty::LocalScale     ? o.localScale()
+                                                                 : o.localEulerAngles();
+    ExpectNear(v, c.expected);
+  }
+}
+
+TEST_F(AnimatorTest, BoolsDriveStatesAndAnyStateDoesNotRestartItsTarget) {
+  EXPECT_TRUE(animator->GetBool("BOOL_HAPPY")) << "declared default";
+  EXPECT_FALSE(animator->GetBool("BOOL_SIT"));
+  animator->SetTrigger("TRIGGER_WAVE");
+  Frames(2);
+  ASSERT_TRUE(animator->IsInState("Wave"));
+
+  animator->SetBool("BOOL_SIT", true);
+  Frames(1);
+  EXPECT_TRUE(animator->IsInState("Sit")) << "from any state, mid-clip";
+  EXPECT_DOUBLE_EQ(animator->stateTime(), kStep);
+  EXPECT_NEAR(At("Arm").localEulerAngles().z, 0, 1e-4f) << "the wave's pose is undone";
+  Frames(1);
+  EXPECT_DOUBLE_EQ(animator->stateTime(), 2 * kStep) << "still true, yet not entered again";
+
+  animator->SetBool("BOOL_SIT", false);
+  Frames(1);
+  EXPECT_TRUE(animator->IsInState("Idle"));
+  ExpectNear(kid->localScale(), {1, 1, 1});
+}
+
+TEST_F(AnimatorTest, TriggerWaitsUntilATransitionTakesItAndFiresOnce) {
+  animator->SetBool("BOOL_SIT", true);
+  Frames(1);
+  animator->SetTrigger("TRIGGER_EAT");
+  animator->SetTrigger("TRIGGER_EAT");
+  Frames(4);
+  EXPECT_TRUE(animator->IsInState("Sit")) << "no way from Sit uses it";
+  EXPECT_TRUE(animator->GetBool("TRIGGER_EAT"));
+
+  animator->SetBool("BOOL_SIT", false);
+  Frames(1);  // Sit -> Idle -> Eat in one step
+  EXPECT_TRUE(animator->IsInState("Eat"));
+  EXPECT_DOUBLE_EQ(animator->stateTime(), kStep);
+  EXPECT_FALSE(animator->GetBool("TRIGGER_EAT"));
+  Frames(3 + 16);
+  EXPECT_TRUE(animator->IsInState("Idle"));
+  EXPECT_EQ(std::count(events.begin(), events.end(), "OnChew"), 1) << "set twice, eaten once";
+
+  animator->SetTrigger("TRIGGER_WAVE");
+  animator->ResetTrigger("TRIGGER_WAVE");
+  Frames(1);
+  EXPECT_TRUE(animator->IsInState("Idle"));
+}
+
+TEST_F(AnimatorTest, SpriteAndActiveKeysWriteWhenTheKeyInForceChanges) {
+  SpriteRenderer* mouth = At("Mouth").GetComponent<SpriteRenderer>();
+  animator->SetTrigger("TRIGGER_EAT");
+  Frames(1);  // 0.125
+  EXPECT_EQ(mouth->sprite.name, "mouth_open");
+  EXPECT_TRUE(At("Crumbs").activeSelf());
+  Frames(1);  // 0.25
+  EXPECT_EQ(mouth->sprite.name, "mouth_closed");
+  mouth->sprite = "mouth_game";  // set by game code while the same key holds
+  Frames(1);  // 0.375
+  EXPECT_EQ(mouth->sprite.name, "mouth_game");
+  EXPECT_FALSE(At("Crumbs").activeSelf());
+  Frames(1);  // 0.5: the end, back to Idle
+  EXPECT_TRUE(animator->IsInState("Idle"));
+  EXPECT_EQ(mouth->sprite.name, "mouth_smile") << "back to the scene's sprite";
+  EXPECT_FALSE(At("Crumbs").activeSelf());
+}
+
+TEST_F(AnimatorTest, StepsAfterUpdateAndBeforeLateUpdate) {
+  FrameProbe* probe = kid->AddComponent<FrameProbe>();
+  probe->animator = animator;
+  probe->arm = &At("Arm");
+  Frames(1);
+  EXPECT_TRUE(animator->IsInState("Wave"));
+  EXPECT_NEAR(probe->seen, 22.5f, 1e-4f);
+}
+
+// --- time ---
+
+TEST_F(AnimatorTest, LoopingClipFiresItsEventsOncePerPassWhateverTheStep) {
+  struct Case {
+    float dt;
+    int steps;
+  };
+  // Six seconds of the two-second breath: its event at 1 s comes at 1, 3 and 5.
+  for (Case c : {Case{0.125f, 48}, Case{0.5f, 12}, Case{1.0f, 6}, Case{2.0f, 3}, Case{6.0f, 1}}) {
+    SCOPED_TRACE("steps of " + std::to_string(c.dt));
+    events.clear();
+    animator->Play("Idle");
+    for (int i = 0; i < c.steps; ++i) animator->Advance(c.dt);
+    EXPECT_EQ(events, (std::vector<std::string>(3, "OnBreath")));
+  }
+}
+
+TEST_F(AnimatorTest, ExitTimeInsideAStepIsTakenThereAndTheRestGoesOn) {
+  AnimatorControllerPtr c = FromText(R"({
+    "parameters": [{"name": "GO", "type": "bool"}],
+    "states": [{"name": "Loop", "clip": "loop"}, {"name": "Hold", "clip": "hold"}, {"name": "Next", "clip": "next"}],
+    "transitions": [
+      {"from": "Loop", "to": "Next", "exitTime": 0.5, "conditions": ["GO"]},
+      {"from": "Hold", "to": "Next", "exitTime": 0.5, "conditions": ["GO"]}
+    ],
+    "clips": {"loop": {"length": 1, "loop": true}, "hold": {"length": 1}, "next": {"length": 2}}
+  })");
+  animator->controller = c;
+  animator->Advance(0.75f);
+  EXPECT_TRUE(animator->IsInState("Loop")) << "0.5 passed without GO";
+  animator->SetBool("GO", true);
+  animator->Advance(0.5f);  // 1.25: the next exit point is 1.5
+  EXPECT_TRUE(animator->IsInState("Loop"));
+  animator->Advance(0.5f);  // crosses 1.5
+  EXPECT_TRUE(animator->IsInState("Next"));
+  EXPECT_NEAR(animator->stateTime(), 0.25, 1e-9);
+
+  // A clip that does not loop stays past its exit time, so a late GO leaves at once.
+  animator->SetBool("GO", false);
+  animator->Play("Hold");
+  animator->Advance(0.75f);
+  animator->SetBool("GO", true);
+  animator->Advance(0.25f);
+  EXPECT_TRUE(animator->IsInState("Next"));
+  EXPECT_NEAR(animator->stateTime(), 0.25, 1e-9);
+}
+
+TEST_F(AnimatorTest, ZeroLengthStatesChainInOneStepAndARingIsCut) {
+  AnimatorControllerPtr c = FromText(R"({
+    "parameters": [{"name": "GO", "type": "trigger"}],
+    "states": [{"name": "Rest"}, {"name": "A"}, {"name": "B"}, {"name": "C", "clip": "c"}, {"name": "P"}, {"name": "Q"}],
+    "transitions": [
+      {"from": "Rest", "to": "A", "conditions": ["GO"]},
+      {"from": "A", "to": "B", "hasExitTime": true},
+      {"from": "B", "to": "C", "hasExitTime": true},
+      {"from": "P", "to": "Q", "hasExitTime": true},
+      {"from": "Q", "to": "P", "hasExitTime": true}
+    ],
+    "clips": {"c": {"length": 1, "events": [[0, "OnC"]]}}
+  })", "ring.json");
+  animator->controller = c;
+  animator->SetTrigger("GO");
+  Frames(1);
+  EXPECT_TRUE(animator->IsInState("C"));
+  EXPECT_DOUBLE_EQ(animator->stateTime(), kStep);
+  EXPECT_EQ(events, (std::vector<std::string>{"OnC"}));
+
+  Log::TakeCaptured();
+  animator->Play("P");
+  Frames(3);  // would never end without the cap
+  EXPECT_TRUE(animator->IsInState("P") || animator->IsInState("Q"));
+  std::string log = Log::TakeCaptured();
+  EXPECT_EQ(CountLines(log, "transitions in one step"), 1) << log;
+  EXPECT_EQ(CountLines(log, "ring.json"), 1) << log;
+}
+
+TEST_F(AnimatorTest, ClockFollowsUpdateModeSpeedAndTimeScale) {
+  struct Case {
+    AnimatorUpdateMode mode;
+    float speed, timeScale;
+    double expected;  // state time after one frame of 0.125 s
+  };
+  const Case cases[] = {
+      {AnimatorUpdateMode::Normal, 1, 1, 0.125},      {AnimatorUpdateMode::Normal, 2, 1, 0.25},
+      {AnimatorUpdateMode::Normal, 1, 0.5f, 0.0625},  {AnimatorUpdateMode::Normal, 1, 0, 0},
+      {AnimatorUpdateMode::UnscaledTime, 1, 0, 0.125}, {AnimatorUpdateMode::UnscaledTime, 1, 0.5f, 0.125},
+      {AnimatorUpdateMode::Normal, 0, 1, 0},          {AnimatorUpdateMode::Normal, -1, 1, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("mode " + std::to_string(static_cast<int>(c.mode)) + " speed " + std::to_string(c.speed) +
+                 " time scale " + std::to_string(c.timeScale));
+    animator->updateMode = c.mode;
+    animator->speed = c.speed;
+    runtime.clock().timeScale = c.timeScale;
+    animator->Play("Idle");
+    Frames(1);
+    EXPECT_DOUBLE_EQ(animator->stateTime(), c.expected);
+  }
+}
+
+// --- events and object lives ---
+
+TEST_F(AnimatorTest, EventsStopWhenTheObjectIsDestroyedAndGoOnlyToLiveComponents) {
+  // What the first event's receiver does to the figure; the second event must not come.
+  const std::vector<std::pair<const char*, std::function<void(SceneObject*)>>> cases = {
+      {"destroyed", [&](SceneObject* o) { runtime.Destroy(o); }},
+      {"switched off", [](SceneObject* o) { o->SetActive(false); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.first);
+    SceneObject* figure = MakeFigure(std::string("Figure ") + c.first, library.Get("sample"));
+    figure->GetComponent<EventLog>()->then = [act = c.second, figure](std::string_view name) {
+      if (name == "OnWaveStart") act(figure);
+    };
+    events.clear();
+    Animator* a = figure->GetComponent<Animator>();
+    a->Play("Wave");
+    a->Advance(1.0f);  // reaches both OnWaveStart and OnWaveEnd
+    EXPECT_EQ(events, (std::vector<std::string>{"OnWaveStart"}));
+    Frames(2);
+    EXPECT_EQ(events, (std::vector<std::string>{"OnWaveStart"}));
+  }
+  runtime.Destroy(kid);
+  Frames(1);
+  EXPECT_EQ(scene->FindByName("Figure destroyed"), nullptr);
+  EXPECT_EQ(animation.animatorCount(), 0u) << "gone or switched off, none is stepped";
+  Frames(4);
+
+  // A receiver destroyed on its own hears nothing more; the event is then nobody's, said once.
+  SceneObject* other = MakeFigure("Other", library.Get("sample"));
+  Animator* a = other->GetComponent<Animator>();
+  runtime.Destroy(other->GetComponent<EventLog>());
+  Frames(1);
+  events.clear();
+  Log::TakeCaptured();
+  for (int i = 0; i < 2; ++i) {
+    a->SetTrigger("TRIGGER_WAVE");
+    Frames(10);
+  }
+  EXPECT_TRUE(events.empty());
+  std::string said = Log::TakeCaptured();
+  EXPECT_EQ(CountLines(said, "animation event \"OnWaveStart\""), 1) << said;
+}
+
+TEST_F(AnimatorTest, CopiesBindToTheirOwnChildren) {
+  SceneObject* copy = runtime.Instantiate(*kid);
+  Animator* a = copy->GetComponent<Animator>();
+  ASSERT_NE(a, animator);
+  EXPECT_TRUE(a->IsInState("Idle"));
+  a->SetTrigger("TRIGGER_WAVE");
+  Frames(4);
+  EXPECT_NEAR(copy->Find("Arm")->localEulerAngles().z, 90, 1e-4f);
+  EXPECT_NEAR(At("Arm").localEulerAngles().z, 0, 1e-4f);
+  EXPECT_TRUE(animator->IsInState("Idle"));
+}
+
+// --- faults ---
+
+TEST_F(AnimatorTest, UnknownNamesAreLoggedOnceEachAndChangeNothing) {
+  Log::TakeCaptured();
+  for (int i = 0; i < 3; ++i) {
+    animator->SetTrigger("TRIGGER_NOPE");
+    animator->SetBool("BOOL_NOPE", true);
+    animator->SetBool("TRIGGER_WAVE", true);  // a trigger, not a bool
+    animator->Play("Nowhere");
+    EXPECT_FALSE(animator->GetBool("BOOL_NOPE"));
+  }
+  Frames(2);
+  EXPECT_TRUE(animator->IsInState("Idle"));
+  EXPECT_FALSE(animator->GetBool("TRIGGER_WAVE"));
+  EXPECT_FALSE(animator->HasParameter("TRIGGER_NOPE"));
+  EXPECT_TRUE(animator->HasParameter("TRIGGER_WAVE"));
+  std::string log = Log::TakeCaptured();
+  EXPECT_EQ(CountLines(log, "\"TRIGGER_NOPE\""), 1) << log;
+  EXPECT_EQ(CountLines(log, "\"BOOL_NOPE\""), 1) << log;
+  EXPECT_EQ(CountLines(log, "\"TRIGGER_WAVE\""), 1) << log;
+  EXPECT_EQ(CountLines(log, "\"Nowhere\""), 1) << log;
+}
+
+TEST(AnimatorControllerParse, EachBrokenFileGivesOneMessageNamingThePlace) {
+  struct Case {
+    const char* text;
+    const char* message;  // what follows "bad.json: "
+  };
+  // A controller around one broken piece; the rest is valid.
+  auto wrap = [](const std::string& transitions, const std::string& clip) {
+    return R"({"parameters": [{"name": "T", "type": "trigger"}, {"name": "B", "type": "bool"}],
+               "states": [{"name": "Idle", "clip": "c"}, {"name": "Run"}],
+               "transitions": [)" + transitions + R"(],
+               "clips": {"c": )" + clip + "}}";
+  };
+  const std::string okClip = R"({"length": 1})";
+  const std::string okTransition = R"({"from": "Idle", "to": "Run", "conditions": ["T"]})";
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {R"({"states": [)", "parse error at line 1"},
+      {"[1, 2]", "expected an object {\"states\": [...], ...}, got an array"},
+      {R"({"states": []})", "\"states\" is empty: a controller needs at least one state"},
+      {R"({"states": [{"name": "A"}], "defaultState": "B"})", "defaultState: no state \"B\""},
+      {R"({"states": [{"name": "A"}], "clip": {}})", "unknown member \"clip\""},
+      {R"({"parameters": [{"name": "T", "type": "trigger"}, {"name": "T", "type": "bool"}], "states": [{"name": "A"}]})",
+       "parameters element 1: the parameter \"T\" is declared twice"},
+      {R"({"parameters": [{"name": "T", "type": "number"}], "states": [{"name": "A"}]})",
+       "parameters element 0: type: expected \"trigger\" or \"bool\", got \"number\""},
+      {R"({"states": [{"name": "A", "clip": "gone"}]})", "states element 0: \"A\": clip: no clip \"gone\" in \"clips\""},
+      {R"({"states": [{"name": "A"}], "a": [[[[[[[[[[[[[[[[[[[[1]]]]]]]]]]]]]]]]]]]})", "nested deeper than 16 levels"},
+      {wrap(R"({"from": "Idle", "to": "Sitt", "conditions": ["T"]})", okClip),
+       "transitions element 0: \"to\": no state \"Sitt\""},
+      {wrap(R"({"from": "Idle", "to": "*", "conditions": ["T"]})", okClip),
+       "transitions element 0: \"to\": \"*\" (any state) can only be a transition's \"from\""},
+      {wrap(R"({"from": "Idle", "to": "Run", "conditions": ["X"]})", okClip),
+       "transitions element 0: conditions element 0: no parameter \"X\" in \"parameters\""},
+      {wrap(R"({"from": "Idle", "to": "Run", "conditions": ["!T"]})", okClip),
+       "transitions element 0: conditions element 0: \"T\" is a trigger: \"!\" (false) applies to bools only"},
+      {wrap(R"({"from": "Idle", "to": "Run"})", okClip),
+       "transitions element 0: neither \"conditions\" nor an exit time: it would fire at once, every frame"},
+      {wrap(R"({"from": "Idle", "to": "Run", "exitTime": -1})", okClip),
+       "transitions element 0: exitTime: expected a number of at least 0, got -1"},
+      {wrap(okTransition, R"({"length": 1, "loops": true})"), "clips: clip \"c\": unknown member \"loops\""},
+      {wrap(okTransition, R"({"loop": true})"), "clips: clip \"c\": no \"length\" (seconds)"},
+      {wrap(okTransition, R"({"length": 0, "loop": true})"), "clips: clip \"c\": loop: a clip of length 0 cannot loop"},
+      {wrap(okTransition, R"({"length": 1, "curves": [{"path": "Arm", "property": "rotation", "keys": [[0, 1]]}]})"),
+       "clips: clip \"c\": curves element 0: property: expected \"localPosition\", \"localEulerAngles\" or \"localScale\", got \"rotation\""},
+      {wrap(okTransition, R"({"length": 1, "curves": [{"path": "Arm", "property": "localScale", "keys": [[0, 1], [0.5, "big"]]}]})"),
+       "clips: clip \"c\": curves element 0: (\"Arm\" localScale) key 1: expected a number, [x, y] or [x, y, z], got \"big\""},
+      {wrap(okTransition, R"({"length": 1, "curves": [{"path": "Arm", "property": "localPosition", "keys": [[0.5, [0, 0]], [0.5, [1, 1]]]}]})"),
+       "clips: clip \"c\": curves element 0: (\"Arm\" localPosition) key 1: times must increase from key to key"},
+      {wrap(okTransition, R"({"length": 1, "curves": [{"path": "Arm", "property": "localPosition", "keys": [[0, [0, 0]], [1, [1, 1, 1]]]}]})"),
+       "key 1: every key of a curve has the same form (this one has 3 components, the first 2)"},
+      {wrap(okTransition, R"({"length": 1, "sprites": [{"path": "Mouth", "keys": [[2, "open"]]}]})"),
+       "clips: clip \"c\": sprites element 0: (\"Mouth\") key 0: a time of 2 s is past the clip's length"},
+      {wrap(okTransition, R"({"length": 1, "active": [{"path": "/Tear", "keys": [[0, true]]}]})"),
+       "clips: clip \"c\": active element 0: path: expected child names joined by \"/\", got \"/Tear\""},
+      {wrap(okTransition, R"({"length": 1, "events": [[0.5, 7]]})"),
+       "clips: clip \"c\": events element 0: expected a string, got 7"},
+  };
+  for (const auto& [text, message] : cases) {
+    SCOPED_TRACE(text);
+    std::string error;
+    EXPECT_EQ(AnimatorController::Parse(text, "bad", "bad.json", error), nullptr);
+    EXPECT_EQ(error.rfind("bad.json: ", 0), 0u) << error;
+    EXPECT_NE(error.find(message), std::string::npos) << error;
+  }
+}
+
+TEST_F(AnimatorTest, ABrokenOrUnfittingControllerLeavesTheAnimatorIdleAndWritesNothing) {
+  // A missing file: one line from the library, an idle animator.
+  Log::TakeCaptured();
+  SceneObject* lost = MakeFigure("Lost", library.Get("nope"));
+  library.Get("nope");
+  Animator* a = lost->GetComponent<Animator>();
+  a->SetTrigger("TRIGGER_WAVE");
+  Frames(2);
+  EXPECT_TRUE(a->isIdle());
+  EXPECT_EQ(a->currentStateName(), "");
+  std::string log = Log::TakeCaptured();
+  EXPECT_EQ(CountLines(log, "data/animators/nope.json: no such file"), 1) << log;
+
+  // A path that names no child, after paths that do: not one of them is written, and
+  // two figures with that controller make one message.
+  AnimatorControllerPtr c = FromText(R"({
+    "states": [{"name": "Idle", "clip": "c"}],
+    "clips": {"c": {"length": 1, "loop": true, "curves": [
+      {"path": "Arm", "property": "localEulerAngles", "keys": [[0, 30]]},
+      {"path": "Leg", "property": "localEulerAngles", "keys": [[0, 30]]}]}}
+  })", "legs.json");
+  SceneObject* one = MakeFigure("One", c);
+  SceneObject* two = MakeFigure("Two", c);
+  Frames(2);
+  EXPECT_TRUE(one->GetComponent<Animator>()->isIdle());
+  EXPECT_TRUE(two->GetComponent<Animator>()->isIdle());
+  EXPECT_NEAR(one->Find("Arm")->localEulerAngles().z, 0, 1e-6f);
+  log = Log::TakeCaptured();
+  EXPECT_EQ(CountLines(log, "legs.json: clip \"c\": localEulerAngles curve \"Leg\": no object at that path"), 1)
+      << log;
+
+  // A sprite curve on an object that draws nothing.
+  AnimatorControllerPtr s = FromText(R"({
+    "states": [{"name": "Idle", "clip": "c"}],
+    "clips": {"c": {"length": 1, "sprites": [{"path": "Body", "keys": [[0, "x"]]}]}}
+  })", "body.json");
+  std::string error;
+  Animator* check = MakeFigure("Three", s)->GetComponent<Animator>();
+  EXPECT_FALSE(check->CheckBindings(error));
+  EXPECT_EQ(error, "body.json: clip \"c\": sprite curve \"Body\": \"Three/Body\" has no SpriteRenderer (nor UIImage)")
+      << error;
+}
+
+// --- content ---
+
+class AnimationContentTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (std::filesystem::temp_directory_path() / "animation_test_XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    root_ = pattern;
+    assets_ = root_ / "assets";
+    for (const char* d : {"scenes", "prefabs", "animators"}) std::filesystem::create_directories(assets_ / d);
+    std::ofstream(assets_ / "animators" / "sample.json")
+        << ReadFile(std::filesystem::path(SCHOOL_TEST_DATA) / "animators" / "sample.json");
+    RegisterRenderComponents(registry_);
+    RegisterAnimationComponents(registry_);
+    Log::SetCapture(true);
+  }
+  void TearDown() override {
+    Log::SetCapture(false);
+    std::filesystem::remove_all(root_);
+  }
+  void Write(const std::string& rel, const std::string& text) { std::ofstream(assets_ / (rel + ".json")) << text; }
+  // A figure for scenes/NAME, its Animator naming `controller`; without an arm when `arm` is false.
+  void WriteFigureScene(const std::string& name, const std::string& controller, bool arm = true) {
+    std::string children = R"({"name": "Body"}, {"name": "Mouth", "components": [{"type": "SpriteRenderer"}]},
+                              {"name": "Crumbs", "active": false})";
+    if (arm) children += R"(, {"name": "Arm", "children": [{"name": "Hand"}]})";
+    Write("scenes/" + name, R"({"objects": [{"name": "Kid", "children": [)" + children +
+                                R"(], "components": [{"type": "Animator", "controller": ")" + controller + R"("}]}]})");
+  }
+
+  std::filesystem::path root_, assets_;
+  ComponentRegistry registry_;
+};
+
+TEST_F(AnimationContentTest, ScenesNameControllersAndTheCheckFindsEveryFault) {
+  WriteFigureScene("Good", "sample");
+  WriteFigureScene("Lost", "missing");
+  WriteFigureScene("Armless", "sample", /*arm=*/false);
+  Write("prefabs/Figure", R"({"name": "Figure", "components": [{"type": "Animator", "controller": "sample"}]})");
+  Write("animators/broken", R"({"states": [{"name": "A", "clip": 3}]})");
+
+  ContentLoader loader(assets_, registry_);
+  AnimatorLibrary library(assets_);
+  AddAnimationContent(loader, library);
+  EXPECT_EQ(loader.CheckAll(), (std::vector<std::string>{
+      "assets/animators/broken.json: states element 0: \"A\": clip: expected a string, got 3",
+      "assets/scenes/Armless.json: Kid: component \"Animator\": assets/animators/sample.json: clip \"wave\": "
+      "localEulerAngles curve \"Arm\": no object at that path",
+      "assets/scenes/Lost.json: Kid: component \"Animator\": field \"controller\": no controller \"missing\" "
+      "(no file assets/animators/missing.json)",
+      "assets/prefabs/Figure.json: Figure: component \"Animator\": assets/animators/sample.json: clip \"eat\": "
+      "sprite curve \"Mouth\": no object at that path",
+  }));
+
+  // The good one plays, its controller read once for every scene that names it.
+  Runtime runtime;
+  AnimationSystem animation(runtime);
+  loader.Install(runtime);
+  ASSERT_TRUE(runtime.LoadSceneNow("Good"));
+  Animator* a = runtime.activeScene()->FindByName("Kid")->GetComponent<Animator>();
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(a->controller, library.Get("sample"));
+  a->SetTrigger("TRIGGER_WAVE");
+  runtime.Frame(kStep);
+  EXPECT_TRUE(a->IsInState("Wave"));
+
+  std::string error;
+  EXPECT_EQ(registry_.Find("Animator")->FindField("controller")->name, "controller");
+  Write("scenes/Odd", R"({"objects": [{"name": "Kid", "components": [{"type": "Animator", "controller": 5}]}]})");
+  EXPECT_EQ(loader.LoadScene("Odd", -1, error), nullptr);
+  EXPECT_EQ(error, "assets/scenes/Odd.json: Kid: component \"Animator\": field \"controller\": "
+                   "expected an animator controller name, got 5");
+}
+
+}  // namespace

@@ -76,7 +76,7 @@ class PropsWorld {
                      {game::SoundNames::copkutusuacilma, Clip("lid-open"), false},
                      {game::SoundNames::copkutusukapanma, Clip("lid-close"), false},
                      {game::SoundNames::baskettopu, Clip("bounce"), false}};
-    for (const char* name : {"Apple", "Box", "Marble", "Key", "Clock", "BeadA", "BeadB"}) Prop(name)->onSettledAudio = Clip("own");
+    for (const char* name : {"Apple", "Box", "Marble", "Key", "Clock", "BeadA", "BeadB", "Pencil"}) Prop(name)->onSettledAudio = Clip("own");
     SceneObject* handObject = Find("NAME_HAND_LEFT");
     hand = handObject->AddComponent<game::CharacterHandBehaviour>();
     hand->ownerCharacter = Find("Kid")->GetComponent<game::CharacterBehaviour>();

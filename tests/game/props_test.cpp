@@ -215,6 +215,37 @@ TEST(Props, HandContactRules) {
   }
 }
 
+TEST(Props, APencilSlidesIntoTheNearestFreeSlotAndFallsPastAFullBox) {
+  {
+    PropsWorld w;
+    auto* pencil = w.Prop("Pencil");
+    w.Hold("Pencil", w.At(-2.9f, 6.2f));  // nearer Slot2
+    pencil->OnSettled(w.Find("PencilBox"), ParentType::UNMOVABLE_OBJECT);
+    EXPECT_EQ(w.Saved("Pencil")->CurrentParentType, ParentType::LAYER);  // saved at the end of the slide
+    w.Seconds(0.8f);
+    EXPECT_EQ(w.Find("Pencil")->parent(), w.Find("Slot2"));
+    EXPECT_TRUE(w.Find("Pencil")->localPosition() == Vector3::zero());
+    const auto saved = w.Saved("Pencil");
+    EXPECT_EQ(saved->CurrentParentType, ParentType::UNMOVABLE_OBJECT);
+    EXPECT_EQ(saved->CurrentParentId, w.Find("Slot2")->GetComponent<game::UnmovableObjectBehaviour>()->GenerateUnmovableObjectId());
+    w.Restart();
+    EXPECT_EQ(w.Find("Pencil")->parent(), w.Find("Slot2"));
+  }
+  {
+    PropsWorld w;
+    Scene* scene = w.runtime()->activeScene();
+    scene->CreateObject("Taken1", w.Find("Slot1"));
+    scene->CreateObject("Taken2", w.Find("Slot2"));
+    auto* pencil = w.Prop("Pencil");
+    w.Hold("Pencil", w.At(-3.7f, 7.5f));
+    pencil->OnReleased();  // falls through the full box
+    w.Seconds(2);
+    EXPECT_EQ(w.Find("Pencil")->parent(), w.Find("Layer1"));
+    EXPECT_NEAR(w.Find("Pencil")->localPosition().x, -3.7f, 1e-3);
+    EXPECT_EQ(w.Saved("Pencil")->CurrentParentType, ParentType::LAYER);
+  }
+}
+
 // --- the garbage bin ---
 
 // Over the bin: inside both its triggers, in the floor layer's space.

@@ -16,6 +16,16 @@ struct LimitedMovementStruct {
   bool isDuplicated = false;
   bool isSettled = false;                       // the position is taken
   engine::SceneObject* targetParent = nullptr;  // where the prop hangs when placed here
+
+  // There is a second position: SecondPosition is not the zero vector.
+  bool HasSecondPosition() const { return SecondPosition.SqrMagnitude() >= 1e-10f; }
+  // The position nearest to the local position `transformPosition`; a tie goes to the second.
+  engine::Vector3 GetPosition(engine::Vector3 transformPosition) const {
+    if (!HasSecondPosition()) return Position;
+    return (transformPosition - Position).SqrMagnitude() < (transformPosition - SecondPosition).SqrMagnitude()
+               ? Position
+               : SecondPosition;
+  }
 };
 
 }  // namespace game

@@ -3,16 +3,17 @@
 // a hand, a fixture or another prop. Resting props are tagged
 // "TAG_OBJECT_MOVABLE", held ones "TAG_OBJECT_MOVING".
 //
-// Here: the prop's fields, its identity, its first saved record, its defaults
-// and the small setters the start-up restore calls. The pick-up, release and
-// settle steps come with the drag and drop.
+// Its saved record (MovableModel) is rewritten, and the whole prop list saved,
+// each time it comes to rest; never while it is held or falling.
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "engine/audio/audio_clip.h"
 #include "engine/core/component.h"
 #include "engine/core/math.h"
+#include "engine/time/routine.h"
 #include "engine/tween/tween.h"
 #include "game/helpers/constants.h"
 #include "game/models/movable_model.h"
@@ -109,19 +110,71 @@ class MovableObjectBehaviour : public engine::ComponentBase<MovableObjectBehavio
   // Puts the prop at its home place at once.
   void SetPositionToDefault();
 
-  // --- the drag loop's calls ---
-  // For now each does only the tag and state switch the drag loop relies on; the rest
-  // of the pick-up, release and settle steps comes with the prop's own work.
-  // Picked up: tagged "TAG_OBJECT_MOVING", isHeld.
+  // --- the life of the prop ---
+  // A finger takes the prop: tagged "TAG_OBJECT_MOVING", the former parent told,
+  // brought to the front under no parent, kinematic. A slide into a holder or slot
+  // still running is stopped, so it neither pulls the prop out of the finger nor
+  // saves a place the prop has left.
   void OnHeld();
-  // Let go over nothing: falls (isReleased), tagged "TAG_OBJECT_MOVABLE" again.
+  // Grows the prop, detaches it keeping its world place, draws it at
+  // MAXIMUM_SORTING_ORDER, lifts it by the drag loop's offset and shows its shadow.
+  void BringObjectToFront();
+  // Let go over nothing: dynamic, gravity scale 3.5, back to normal scale, tagged
+  // "TAG_OBJECT_MOVABLE"; a prop let go below the floor line is put back above it.
   void OnReleased();
-  // Comes to rest under `settledObject`: tagged "TAG_OBJECT_MOVABLE" again, isSettled.
+  // Comes to rest under `settledObject` (a hand for CHARACTER, a layer, a fixture or
+  // a prop), with its punch and settle sound; the record is saved at once, or at the
+  // end of the slide for a holder or slot. A slot prop over a container with no free
+  // slot is not settled: it falls on as a released prop.
   void OnSettled(engine::SceneObject* settledObject, ParentType parentType);
-  // Lift-off of a limited-position prop: snap to its fixed position or go home. Not built yet.
+  // The settle punch: the local position pushed up by one unit and sprung back in 0.2 s.
+  void CallReleasedTween();
+  // Tweens to OBJECT_GROW_SCALE in 0.25 s, stopping a running shrink.
+  void ObjectGrownScale();
+  // Tweens to OBJECT_NORMAL_SCALE in 0.15 s, stopping a running grow.
+  void TurnToNormalScale();
+  // Tells the hand or fixture the prop hangs under that the prop left it;
+  // `otherObjectCollider` is the hand's collider when the prop is in a hand.
+  void OnRemoved(engine::Collider2D* otherObjectCollider);
+  // Rewrites the prop's record from its current parent and place, then saves
+  // the whole prop list (also when the prop has no record).
+  void UpdateObjectAttributesAfterChangesOnParentAndPosition();
+  // --- limited-position props ---
+  // Lift-off: back under its fixture, it snaps in 0.15 s to its fixed position when
+  // that is free and less than 1.0 away, else glides home; tagged "TAG_OBJECT_MOVABLE"
+  // at once, so a finger may take it during the glide (which then stops).
   void CheckCurrentPositionToMoveLimitedPosition();
+  // The end of a snap (false) or of a return home (true): sorting order, the prop's
+  // own sound after a snap, normal scale, record saved. A weed is hidden instead of sorted.
+  void OnSettledLimitedObject(bool isReset = false);
+  // Glides home (defaultPosition) in 0.4 s, at its saved default rotation.
+  void OnResetLimitedObject();
+  // A basketball's settle: bounces 1.5 lower each time from mReleasedHeight (at most
+  // 7.5), ending with a 0.5 hop, a bounce sound each; nothing while held.
+  void AnimateRelativeBounce(float mReleasedHeight);
+  // Throws the prop `mTransform` away for good (run by the bin): solid collider,
+  // record marked deleted, hidden 0.25 s later, list saved. Props hanging under it
+  // go with it and are saved deleted too; persistent ones are let fall out first.
+  engine::Routine DestructWithGarbage(engine::SceneObject* mTransform);
+
+  // --- hand contacts (the prop's own collider against the characters' hand triggers) ---
+  // The name of a hand: "NAME_HAND_LEFT" or "NAME_HAND_RIGHT".
+  static bool IsHandControl(std::string_view name);
+  // The name of an instrument that hands never take this way.
+  static bool IsInstrumentControl(std::string_view name);
+  // A basketball ignores the left hand of a player on a basketball spot.
+  bool CheckBasketballCollideWithCharacter(const engine::SceneObject* handTransform) const;
+  void OnTriggerEnter2D(engine::Collider2D& other) override;
+  void OnTriggerStay2D(engine::Collider2D& other) override;
+  void OnTriggerExit2D(engine::Collider2D& other) override;
 
  private:
+  // The other collider is a character's hand this prop may be taken by.
+  bool IsTakingHand(const engine::Collider2D& other) const;
+  // Slides the prop to the origin of its new parent, saving at the end.
+  void SlideIntoParent(float duration);
+
+  engine::Tween slideTween_;    // the slide into a holder or slot, while it runs
   std::string movableObjectId;  // kept identity; formed while empty or white space
 };
 

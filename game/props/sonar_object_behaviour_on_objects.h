@@ -1,18 +1,19 @@
 #pragma once
-// A prop's placement sensor, on a child of the prop: while the prop is held it remembers
-// the fixture the prop is over, which the drag loop settles the prop on at lift-off.
-//
-// So far only what the drag loop reads; the contacts that set and clear
-// collidedObject, the landing of a falling prop and the garbage bin come with the
-// sensor's own work.
+// A prop's placement sensor, on a child of the prop. While the prop is held it
+// remembers the fixture the prop is over (the drag loop settles the prop there at
+// lift-off); while the prop falls it settles it on the first layer floor or
+// fixture it meets; and it opens the garbage bin's lid and hands the prop to the bin.
 
 #include "engine/core/component.h"
 
 namespace engine {
+class Collider2D;
 class SceneObject;
-}
+}  // namespace engine
 
 namespace game {
+
+class MovableObjectBehaviour;
 
 class SonarObjectBehaviourOnObjects : public engine::ComponentBase<SonarObjectBehaviourOnObjects> {
  public:
@@ -23,6 +24,15 @@ class SonarObjectBehaviourOnObjects : public engine::ComponentBase<SonarObjectBe
 
   bool IsCollideWithObject() const { return collidedObject != nullptr; }
   engine::SceneObject* GetCollidedObject() const { return collidedObject; }
+
+  // Moves the sensor to "Ignore Raycast" (fingers never pick it) and finds its prop.
+  void Start() override;
+  void OnTriggerEnter2D(engine::Collider2D& other) override;
+  void OnTriggerStay2D(engine::Collider2D& other) override;
+  void OnTriggerExit2D(engine::Collider2D& other) override;
+
+ private:
+  MovableObjectBehaviour* prop_ = nullptr;
 };
 
 }  // namespace game

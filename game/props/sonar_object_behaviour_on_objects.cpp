@@ -1,0 +1,94 @@
+#include "game/props/sonar_object_behaviour_on_objects.h"
+
+#include <string_view>
+
+#include "engine/core/log.h"
+#include "engine/core/scene_object.h"
+#include "engine/physics/collider2d.h"
+#include "game/helpers/constants.h"
+#include "game/props/garbage_behaviour.h"
+#include "game/props/movable_object_behaviour.h"
+#include "game/world/unmovable_object_behaviour.h"
+
+namespace game {
+
+namespace {
+
+bool IsFront(const engine::SceneObject& o) {
+  return std::string_view(o.name).find(Constants::NAME_GARBAGE_FRONT) != std::string_view::npos;
+}
+
+}  // namespace
+
+void SonarObjectBehaviourOnObjects::Start() {
+  gameObject()->layer = engine::kLayerIgnoreRaycast;
+  engine::SceneObject* parent = gameObject()->parent();
+  prop_ = parent ? parent->GetComponent<MovableObjectBehaviour>() : nullptr;
+  if (!prop_) engine::Log::Warning("sensor ", gameObject()->Path(), " is not on a prop; it settles nothing");
+}
+
+void SonarObjectBehaviourOnObjects::OnTriggerEnter2D(engine::Collider2D& other) {
+  if (!prop_) return;
+  engine::SceneObject* x = other.gameObject();
+  engine::SceneObject* self = prop_->gameObject();
+  const bool moving = self->CompareTag(Constants::TAG_OBJECT_MOVING);
+
+  if (x->CompareTag(Constants::TAG_GARBAGE) && moving && !prop_->isPersistent) {
+    if (GarbageBehaviour* bin = GarbageBehaviour::Instance) {
+      if (IsFront(*x))
+        bin->isTransformInteractingWithGarbageFront = true;
+      else
+        bin->isTransformInteractingWithGarbage = true;
+      bin->StartCoroutine(bin->OpenGarbageCover());
+    }
+  }
+  if (x->CompareTag(Constants::TAG_LAYER) && prop_->isReleased && !prop_->isSettledToHand)
+    prop_->OnSettled(x, ParentType::LAYER);
+  if (x->CompareTag(Constants::TAG_OBJECT_UNMOVABLE) && prop_->isReleased && !prop_->isSettledToHand) {
+    if (auto* fixture = x->GetComponent<UnmovableObjectBehaviour>()) {
+      const UnmovableObjectType type = fixture->unmovableObjectType;
+      if (type == UnmovableObjectType::SURFACE || type == UnmovableObjectType::OBJECT_HOLDER ||
+          (type == UnmovableObjectType::MULTIPLE_SLOT_CONTAINER &&
+           prop_->movableObjectType == MovableObjectType::MULTI_POSITIONABLE)) {
+        prop_->OnSettled(x, ParentType::UNMOVABLE_OBJECT);
+        // A full slot container lets the prop fall on; only a prop that came to rest is placed.
+        if (prop_->isSettled) fixture->OnObjectPlaced(self->GetComponent<engine::Collider2D>());
+      }
+    }
+  }
+  if (x->CompareTag(Constants::TAG_OBJECT_UNMOVABLE) && self->CompareTag(Constants::TAG_OBJECT_MOVING) &&
+      !collidedObject && !prop_->isSettledToHand)
+    collidedObject = x;
+}
+
+void SonarObjectBehaviourOnObjects::OnTriggerStay2D(engine::Collider2D& other) {
+  if (!prop_) return;
+  engine::SceneObject* x = other.gameObject();
+  if (x->CompareTag(Constants::TAG_OBJECT_UNMOVABLE) && prop_->gameObject()->CompareTag(Constants::TAG_OBJECT_MOVING) &&
+      !prop_->isSettledToHand)
+    collidedObject = x;
+}
+
+void SonarObjectBehaviourOnObjects::OnTriggerExit2D(engine::Collider2D& other) {
+  if (!prop_) return;
+  engine::SceneObject* x = other.gameObject();
+  engine::SceneObject* self = prop_->gameObject();
+  const bool moving = self->CompareTag(Constants::TAG_OBJECT_MOVING);
+
+  if (x->CompareTag(Constants::TAG_GARBAGE) && (moving || self->CompareTag(Constants::TAG_OBJECT_MOVABLE)) &&
+      !prop_->isPersistent) {
+    if (GarbageBehaviour* bin = GarbageBehaviour::Instance) {
+      if (!IsFront(*x)) {
+        bin->isTransformInteractingWithGarbage = false;
+        bin->DestructObjectAndCloseGarbageCover(self);
+      } else if (gameObject()->activeInHierarchy()) {
+        bin->isTransformInteractingWithGarbageFront = false;
+        bin->StartCoroutine(bin->CloseGarbageCover(false));
+      }
+    }
+  }
+  if (x->CompareTag(Constants::TAG_OBJECT_UNMOVABLE) && moving && collidedObject && !prop_->isSettledToHand)
+    collidedObject = nullptr;
+}
+
+}  // namespace game

@@ -24,6 +24,7 @@
 #include "engine/content/content_loader.h"
 #include "engine/render/camera.h"
 #include "game/game_components.h"
+#include "game/helpers/physics_layers.h"
 #include "game/touch/camera_movement_controller.h"
 #include "game/world/sections_container_controller.h"
 #include "engine/core/log.h"
@@ -148,6 +149,7 @@ bool App::Init() {
   parts_->runtime = std::make_unique<engine::Runtime>();
   engine::Runtime& rt = *parts_->runtime;
   parts_->physics = std::make_unique<engine::PhysicsWorld>(rt);  // adds itself to the loop
+  game::ConfigurePhysicsLayers(*parts_->physics);
   parts_->tweens = std::make_unique<engine::TweenSystem>();
   engine::AudioOptions sound;
   sound.kind = options_.headless ? engine::AudioBackendKind::Silent : engine::AudioBackendKind::SdlMixer;

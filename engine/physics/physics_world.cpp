@@ -1,5 +1,7 @@
 #include "engine/physics/physics_world.h"
 
+#include <array>
+
 #include <box2d/box2d.h>
 
 #include <algorithm>
@@ -149,6 +151,18 @@ struct PendingExit {
 }  // namespace
 
 struct PhysicsWorld::Impl {
+  // Bit b of solidMask[a]: solid colliders of layers a and b collide.
+  std::array<uint32_t, 32> solidMask = [] {
+    std::array<uint32_t, 32> m{};
+    m.fill(0xFFFFFFFFu);
+    return m;
+  }();
+  bool SolidLayersMeet(const Slot& a, const Slot& b) const {
+    int la = a.collider && a.collider->gameObject() ? a.collider->gameObject()->layer : 0;
+    int lb = b.collider && b.collider->gameObject() ? b.collider->gameObject()->layer : 0;
+    if (la < 0 || la > 31 || lb < 0 || lb > 31) return true;
+    return (solidMask[static_cast<size_t>(la)] >> lb) & 1u;
+  }
   b2DynamicTree tree;
   std::vector<Slot> slots;
   std::vector<uint32_t> freeSlots;
@@ -611,6 +625,8 @@ struct PhysicsWorld::Impl {
           now = false;
         } else if (trigger) {
           now = Overlap(A, B);
+        } else if (!SolidLayersMeet(A, B)) {
+          now = false;
         } else {
           CollisionRecord rec;
           now = Collide(A, B, rec);
@@ -1096,6 +1112,29 @@ void PhysicsWorld::SceneUnloading(Scene& scene) {
   }
   for (const Departure& d : told)
     if (!d.life.expired()) w.TellDeparted(*d.collider, d.life, {d.exit}, &scene);
+}
+
+void PhysicsWorld::IgnoreLayerCollision(int layerA, int layerB, bool ignore) {
+  if (layerA < 0 || layerA > 31 || layerB < 0 || layerB > 31) {
+    Log::Warning("IgnoreLayerCollision: layers ", layerA, " and ", layerB, " are not both in 0..31; nothing changes");
+    return;
+  }
+  auto& m = impl_->solidMask;
+  uint32_t a = 1u << layerA, b = 1u << layerB;
+  if (ignore) {
+    m[static_cast<size_t>(layerA)] &= ~b;
+    m[static_cast<size_t>(layerB)] &= ~a;
+  } else {
+    m[static_cast<size_t>(layerA)] |= b;
+    m[static_cast<size_t>(layerB)] |= a;
+  }
+  // Pairs already touching take the new rule at their next test.
+  for (auto& slot : impl_->slots) slot.moved = true;
+}
+
+bool PhysicsWorld::GetIgnoreLayerCollision(int layerA, int layerB) const {
+  if (layerA < 0 || layerA > 31 || layerB < 0 || layerB > 31) return false;
+  return !((impl_->solidMask[static_cast<size_t>(layerA)] >> layerB) & 1u);
 }
 
 int PhysicsWorld::OverlapPointAll(Vector2 point, std::vector<Collider2D*>& out, int layerMask) {

@@ -66,6 +66,11 @@ class PhysicsWorld final : public FrameSystem {
   // Queries find trigger colliders too (the finger queries rely on it).
   bool queriesHitTriggers = true;
 
+  // Solid colliders of these two layers pass through each other (no push, no collision
+  // report). Trigger contacts are not affected: a sensor still feels what it touches.
+  void IgnoreLayerCollision(int layerA, int layerB, bool ignore = true);
+  bool GetIgnoreLayerCollision(int layerA, int layerB) const;
+
   void PhysicsStep(float dt) override;
   void SceneUnloading(Scene& scene) override;
   // Takes every collider's current transform now, for queries between steps.

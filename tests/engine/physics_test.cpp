@@ -720,3 +720,45 @@ TEST_F(PhysicsFixture, BrokenShapesAndValuesAreLoggedAndLeftOut) {
 }
 
 }  // namespace
+
+namespace {
+
+struct Feeler : engine::ComponentBase<Feeler> {
+  static constexpr const char* kTypeName = "Feeler";
+  int entered = 0;
+  void OnTriggerEnter2D(engine::Collider2D&) override { ++entered; }
+};
+
+// Two layers told to ignore each other: a falling solid box passes a solid static one of
+// the other layer, stops on a third layer's floor, and trigger contacts still report.
+TEST(PhysicsLayers, IgnoredLayersPassThroughWhileTriggersStillFeel) {
+  engine::Runtime runtime;
+  engine::PhysicsWorld world(runtime);
+  world.IgnoreLayerCollision(9, 9);
+  EXPECT_TRUE(world.GetIgnoreLayerCollision(9, 9));
+  EXPECT_FALSE(world.GetIgnoreLayerCollision(0, 9));
+  auto owned = std::make_unique<engine::Scene>("S");
+  engine::SceneObject* floor = owned->CreateObject("Floor");
+  floor->SetLocalPosition({0, -5, 0});
+  floor->AddComponent<engine::BoxCollider2D>()->size = {10, 1};
+  engine::SceneObject* resting = owned->CreateObject("Resting");
+  resting->layer = 9;
+  resting->SetLocalPosition({0, -2, 0});
+  resting->AddComponent<engine::Rigidbody2D>()->SetBodyType(engine::RigidbodyType2D::Static);
+  resting->AddComponent<engine::BoxCollider2D>();
+  engine::SceneObject* falling = owned->CreateObject("Falling");
+  falling->layer = 9;
+  falling->AddComponent<engine::Rigidbody2D>();
+  falling->AddComponent<engine::BoxCollider2D>();
+  engine::SceneObject* sensor = owned->CreateObject("Sensor", falling);
+  sensor->layer = 9;
+  auto* trigger = sensor->AddComponent<engine::BoxCollider2D>();
+  trigger->isTrigger = true;
+  auto* feeler = sensor->AddComponent<Feeler>();
+  runtime.ActivateScene(std::move(owned));
+  for (int i = 0; i < 150; ++i) runtime.Frame(0.02f);
+  EXPECT_NEAR(falling->position().y, -4.0f, 0.05f);  // on the floor, not on the resting box at -1.5
+  EXPECT_GE(feeler->entered, 1);                     // its sensor felt the resting box on the way
+}
+
+}  // namespace

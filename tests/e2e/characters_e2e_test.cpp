@@ -84,3 +84,42 @@ TEST(CharactersEndToEnd, ChildLetGoOverNothingFallsOntoTheFloorAndStaysThere) {
 }
 
 }  // namespace
+
+namespace {
+
+// The saved record of the prop with this identity; null when there is none.
+json PropRecord(const json& dump, const std::string& id) {
+  for (const json& r : json::parse(dump["prefs"]["MOVABLE_OBJECTS"]["string"].get<std::string>()))
+    if (r["Id"] == id) return r;
+  return nullptr;
+}
+
+// A fruit carried into a seated child's right hand is saved with the child, the hand and
+// the hand's slot, and is in that hand again after a restart.
+TEST(CharactersEndToEnd, FruitCarriedIntoARightHandIsSavedThereAndComesBack) {
+  e2e::TempDir dir;
+  const std::string hand = "SectionsContainer/Classroom/Layer1/Chair/Child2/NAME_HAND_RIGHT";
+  // The finger goes one unit under the hand: a held prop is lifted above the finger.
+  Play(dir, "frames 10\ncamera @SectionsContainer/Classroom\nframes 2\n"
+            "down 0 @SectionsContainer/Classroom/Layer1/Table/Plate/Apple\n"
+            "move 0 @" + hand + "+0,-1 frames 25\n"
+            "hold 0 10\nup 0\nwait 1\n"
+            "dump " + dir.File("held.json") + "\n"
+            "restart\nwait 0.5\n"
+            "dump " + dir.File("again.json") + "\n");
+  for (const char* name : {"held.json", "again.json"}) {
+    SCOPED_TRACE(name);
+    const json dump = ReadJson(dir.File(name));
+    const json* apple = FindObject(dump, hand + "/Apple");
+    ASSERT_NE(apple, nullptr);
+    EXPECT_NEAR((*apple)["localPosition"][0].get<double>(), 0.0, 1e-4);
+    EXPECT_NEAR((*apple)["localPosition"][1].get<double>(), 0.0, 1e-4);
+    const json record = PropRecord(dump, (*apple)["id"].get<std::string>());
+    ASSERT_TRUE(record.is_object());
+    EXPECT_EQ(record["CurrentParentType"], 1);  // a character
+    EXPECT_EQ(record["CurrentParentId"], FindObject(dump, "SectionsContainer/Classroom/Layer1/Chair/Child2")->at("id"));
+    EXPECT_EQ(record["HandType"], 1);  // the right hand
+  }
+}
+
+}  // namespace

@@ -14,12 +14,13 @@ using e2e::ReadJson;
 using e2e::RunGame;
 using nlohmann::json;
 
-// The saved record of the character with this identity; null when there is none.
-json CharacterRecord(const json& dump, const std::string& id) {
-  for (const json& r : json::parse(dump["prefs"]["CHARACTER_OBJECTS"]["string"].get<std::string>()))
+// The record with this identity in the saved list under `key`; null when there is none.
+json SavedRecord(const json& dump, const char* key, const std::string& id) {
+  for (const json& r : json::parse(dump["prefs"][key]["string"].get<std::string>()))
     if (r["Id"] == id) return r;
   return nullptr;
 }
+json CharacterRecord(const json& dump, const std::string& id) { return SavedRecord(dump, "CHARACTER_OBJECTS", id); }
 
 void Play(const e2e::TempDir& dir, const std::string& script) {
   dir.Write("play.txt", script);
@@ -87,13 +88,6 @@ TEST(CharactersEndToEnd, ChildLetGoOverNothingFallsOntoTheFloorAndStaysThere) {
 
 namespace {
 
-// The saved record of the prop with this identity; null when there is none.
-json PropRecord(const json& dump, const std::string& id) {
-  for (const json& r : json::parse(dump["prefs"]["MOVABLE_OBJECTS"]["string"].get<std::string>()))
-    if (r["Id"] == id) return r;
-  return nullptr;
-}
-
 // A fruit carried into a seated child's right hand is saved with the child, the hand and
 // the hand's slot, and is in that hand again after a restart.
 TEST(CharactersEndToEnd, FruitCarriedIntoARightHandIsSavedThereAndComesBack) {
@@ -114,7 +108,7 @@ TEST(CharactersEndToEnd, FruitCarriedIntoARightHandIsSavedThereAndComesBack) {
     ASSERT_NE(apple, nullptr);
     EXPECT_NEAR((*apple)["localPosition"][0].get<double>(), 0.0, 1e-4);
     EXPECT_NEAR((*apple)["localPosition"][1].get<double>(), 0.0, 1e-4);
-    const json record = PropRecord(dump, (*apple)["id"].get<std::string>());
+    const json record = SavedRecord(dump, "MOVABLE_OBJECTS", (*apple)["id"].get<std::string>());
     ASSERT_TRUE(record.is_object());
     EXPECT_EQ(record["CurrentParentType"], 1);  // a character
     EXPECT_EQ(record["CurrentParentId"], FindObject(dump, "SectionsContainer/Classroom/Layer1/Chair/Child2")->at("id"));

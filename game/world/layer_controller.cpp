@@ -39,6 +39,35 @@ void MissingParent(const engine::SceneObject& object, std::string_view kind, con
                        "\", which is not in the scene; the object stays where the scene put it");
 }
 
+// The saved parent of `object` for the parent kinds looked up in the container's maps
+// (layer, prop, fixture), logged and null when it is not there. `handled` is false for
+// the kinds the caller resolves itself.
+engine::SceneObject* MapParent(const SectionsContainerController& container, const engine::SceneObject& object,
+                               ParentType type, const std::optional<std::string>& id, bool& handled) {
+  handled = true;
+  engine::SceneObject* parent = nullptr;
+  switch (type) {
+    case ParentType::LAYER:
+      parent = Lookup(container.layersDictionary, id);
+      if (!parent) MissingParent(object, "the layer", id);
+      return parent;
+    case ParentType::MOVABLE_OBJECT:
+      parent = Lookup(container.movableObjectsDictionary, id);
+      if (!parent) MissingParent(object, "the prop", id);
+      return parent;
+    case ParentType::UNMOVABLE_OBJECT:
+      parent = Lookup(container.unmovableObjectsDictionary, id);
+      if (!parent) MissingParent(object, "the fixture", id);
+      return parent;
+    case ParentType::CHARACTER:
+      handled = false;
+      return nullptr;
+  }
+  engine::Log::Warning("restore: the record of \"", object.Path(), "\" has the unknown parent type ",
+                       static_cast<int>(type), "; the object stays where the scene put it");
+  return nullptr;
+}
+
 }  // namespace
 
 const std::string& LayerController::GenerateLayerId() {
@@ -76,28 +105,9 @@ void LayerController::SetChangedPositionAndParentOnStart() {
     const CharacterModel* record = FindRecord(*savedCharacterObjectModelsListInsideLayer, id);
     if (!record) continue;
 
-    engine::SceneObject* parent = nullptr;
-    switch (record->CurrentParentType) {
-      case ParentType::LAYER:
-        parent = Lookup(container->layersDictionary, record->CurrentParentId);
-        if (!parent) MissingParent(*object, "the layer", record->CurrentParentId);
-        break;
-      case ParentType::MOVABLE_OBJECT:
-        parent = Lookup(container->movableObjectsDictionary, record->CurrentParentId);
-        if (!parent) MissingParent(*object, "the prop", record->CurrentParentId);
-        break;
-      case ParentType::UNMOVABLE_OBJECT:
-        parent = Lookup(container->unmovableObjectsDictionary, record->CurrentParentId);
-        if (!parent) MissingParent(*object, "the fixture", record->CurrentParentId);
-        break;
-      case ParentType::CHARACTER:
-        parent = object->parent();
-        break;
-      default:
-        engine::Log::Warning("restore: the record of \"", object->Path(), "\" has the unknown parent type ",
-                             static_cast<int>(record->CurrentParentType), "; the object stays where the scene put it");
-        break;
-    }
+    bool handled = false;
+    engine::SceneObject* parent = MapParent(*container, *object, record->CurrentParentType, record->CurrentParentId, handled);
+    if (!handled) parent = object->parent();  // a character: no change of parent
     if (!parent) continue;
     if (record->CurrentParentType == ParentType::UNMOVABLE_OBJECT) {
       auto* holder = parent->GetComponent<UnmovableObjectBehaviour>();
@@ -125,44 +135,26 @@ void LayerController::SetChangedPositionAndParentOnStart() {
       continue;
     }
 
-    engine::SceneObject* parent = nullptr;
-    switch (record->CurrentParentType) {
-      case ParentType::LAYER:
-        parent = Lookup(container->layersDictionary, record->CurrentParentId);
-        if (!parent) MissingParent(*object, "the layer", record->CurrentParentId);
-        break;
-      case ParentType::CHARACTER: {
-        engine::SceneObject* owner = Lookup(container->characterObjectsDictionary, record->CurrentParentId);
-        auto* character = owner ? owner->GetComponent<CharacterBehaviour>() : nullptr;
-        if (!character) {
-          MissingParent(*object, "the character", record->CurrentParentId);
-          break;
-        }
-        if (record->HandType == HandType::LEFTHAND)
-          parent = character->leftHand;
-        else if (record->HandType == HandType::RIGHTHAND)
-          parent = character->rightHand;
-        else
-          parent = object->parent();
-        if (!parent)
-          engine::Log::Warning("restore: \"", object->Path(), "\" was saved in a hand of \"", owner->Path(),
-                               "\", which has no such hand; the object stays where the scene put it");
-        else
-          prop->SetRigidbodyKinematic();
-        break;
+    bool handled = false;
+    engine::SceneObject* parent = MapParent(*container, *object, record->CurrentParentType, record->CurrentParentId, handled);
+    if (!handled) {  // in a character's hand
+      engine::SceneObject* owner = Lookup(container->characterObjectsDictionary, record->CurrentParentId);
+      auto* character = owner ? owner->GetComponent<CharacterBehaviour>() : nullptr;
+      if (!character) {
+        MissingParent(*object, "the character", record->CurrentParentId);
+        continue;
       }
-      case ParentType::MOVABLE_OBJECT:
-        parent = Lookup(container->movableObjectsDictionary, record->CurrentParentId);
-        if (!parent) MissingParent(*object, "the prop", record->CurrentParentId);
-        break;
-      case ParentType::UNMOVABLE_OBJECT:
-        parent = Lookup(container->unmovableObjectsDictionary, record->CurrentParentId);
-        if (!parent) MissingParent(*object, "the fixture", record->CurrentParentId);
-        break;
-      default:
-        engine::Log::Warning("restore: the record of \"", object->Path(), "\" has the unknown parent type ",
-                             static_cast<int>(record->CurrentParentType), "; the object stays where the scene put it");
-        break;
+      if (record->HandType == HandType::LEFTHAND)
+        parent = character->leftHand;
+      else if (record->HandType == HandType::RIGHTHAND)
+        parent = character->rightHand;
+      else
+        parent = object->parent();
+      if (!parent)
+        engine::Log::Warning("restore: \"", object->Path(), "\" was saved in a hand of \"", owner->Path(),
+                             "\", which has no such hand; the object stays where the scene put it");
+      else
+        prop->SetRigidbodyKinematic();
     }
     if (!parent) continue;
     Rehang(*object, *parent);

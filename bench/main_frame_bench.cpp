@@ -3,54 +3,22 @@
 
 #include <benchmark/benchmark.h>
 
-#include <memory>
-
-#include "app/app.h"
-#include "engine/animation/animation_bindings.h"
-#include "engine/animation/animation_system.h"
-#include "engine/animation/animator_library.h"
-#include "engine/content/component_registry.h"
-#include "engine/content/content_loader.h"
-#include "engine/core/runtime.h"
-#include "engine/input/input_system.h"
-#include "engine/input/pick_order.h"
-#include "engine/physics/physics_world.h"
-#include "engine/platform/screen.h"
+#include "bench/game_scene.h"
 #include "engine/render/camera.h"
-#include "engine/render/sprite_library.h"
-#include "engine/storage/pref_store.h"
-#include "engine/tween/tween_system.h"
 #include "game/characters/character_behaviour.h"
-#include "game/game_components.h"
-#include "game/helpers/physics_layers.h"
 
 namespace {
 
 void BM_MainFrameFiveCarried(benchmark::State& state) {
   engine::Screen::Set(1920, 1080, 160);
-  const std::string assets = app::AssetsDir();
-  engine::SpriteLibrary::Instance().SetSearchPaths({assets + "/sprites"});
-  engine::ComponentRegistry registry;
-  RegisterAllComponents(registry);
-  engine::PrefStore store("");
-  engine::PlayerPrefs::Bind(&store);
   {
-    engine::Runtime runtime;
-    engine::PhysicsWorld physics(runtime);
-    game::ConfigurePhysicsLayers(physics);
-    engine::PickByDrawOrder(physics);
-    engine::InputSystem input(runtime);
-    engine::TweenSystem tweens;
-    runtime.AddSystem(&tweens);
-    engine::AnimationSystem animation(runtime);
-    engine::AnimatorLibrary animators(assets);
-    engine::ContentLoader loader(assets, registry);
-    engine::AddAnimationContent(loader, animators);
-    loader.Install(runtime);
-    if (!runtime.LoadSceneNow("Main")) {
+    bench::GameScene game;
+    if (!game.Load()) {
       state.SkipWithError("Main did not load");
       return;
     }
+    engine::Runtime& runtime = game.runtime();
+    engine::InputSystem& input = game.input();
     for (int i = 0; i < 12; ++i) runtime.Frame(1.0f / 60);
     const engine::Camera* cam = engine::Camera::main();
     // Two children and three props of the first room.
@@ -87,9 +55,7 @@ void BM_MainFrameFiveCarried(benchmark::State& state) {
       }
     }
     state.counters["carried"] = carried;
-    runtime.RemoveSystem(&tweens);
   }
-  engine::PlayerPrefs::Bind(nullptr);
 }
 
 }  // namespace

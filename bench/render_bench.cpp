@@ -3,14 +3,8 @@
 
 #include "engine/core/random.h"
 #include "engine/core/runtime.h"
-#include "app/app.h"
-#include "engine/content/component_registry.h"
-#include "engine/content/content_loader.h"
-#include "engine/physics/physics_world.h"
+#include "bench/game_scene.h"
 #include "engine/platform/platform.h"
-#include "engine/storage/pref_store.h"
-#include "engine/tween/tween_system.h"
-#include "game/game_components.h"
 #include "engine/platform/screen.h"
 #include "engine/render/camera.h"
 #include "engine/render/particle_system.h"
@@ -172,33 +166,6 @@ BENCHMARK(BM_RasteriseSvg)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 namespace {
 
-struct MainScene {
-  engine::ComponentRegistry registry;
-  engine::PrefStore store{""};
-  std::unique_ptr<engine::Runtime> runtime;
-  std::unique_ptr<engine::PhysicsWorld> physics;
-  std::unique_ptr<engine::TweenSystem> tweens;
-  std::unique_ptr<engine::ContentLoader> loader;
-  bool Load() {
-    const std::string assets = app::AssetsDir();
-    SpriteLibrary::Instance().SetSearchPaths({assets + "/sprites"});
-    RegisterAllComponents(registry);
-    engine::PlayerPrefs::Bind(&store);
-    runtime = std::make_unique<engine::Runtime>();
-    physics = std::make_unique<engine::PhysicsWorld>(*runtime);
-    tweens = std::make_unique<engine::TweenSystem>();
-    runtime->AddSystem(tweens.get());
-    loader = std::make_unique<engine::ContentLoader>(assets, registry);
-    loader->Install(*runtime);
-    return runtime->LoadSceneNow("Main");
-  }
-  ~MainScene() {
-    physics.reset();
-    runtime.reset();
-    engine::PlayerPrefs::Bind(nullptr);
-  }
-};
-
 // The first frame of "Main" on a cold sprite cache: every sprite the first room shows rasterised.
 void BM_MainFirstFrameDrawn(benchmark::State& state) {
   Platform* platform = Headless();
@@ -207,18 +174,18 @@ void BM_MainFirstFrameDrawn(benchmark::State& state) {
     return;
   }
   for (auto _ : state) {
-    auto main = std::make_unique<MainScene>();
+    auto main = std::make_unique<bench::GameScene>();
     if (!main->Load()) {
       state.SkipWithError("Main did not load");
       break;
     }
     auto render = std::make_unique<RenderSystem>(platform->renderer());
-    main->runtime->AddSystem(render.get());
-    main->runtime->Frame(1.0f / 60);
+    main->runtime().AddSystem(render.get());
+    main->runtime().Frame(1.0f / 60);
     Sync(platform->renderer());
     state.counters["rasterisations"] = render->context().sprites().rasterisations();
     state.PauseTiming();
-    main->runtime->RemoveSystem(render.get());
+    main->runtime().RemoveSystem(render.get());
     render.reset();
     main.reset();
     state.ResumeTiming();
@@ -233,22 +200,22 @@ void BM_MainClassroomFrame(benchmark::State& state) {
     state.SkipWithError("no headless OpenGL screen");
     return;
   }
-  MainScene main;
+  bench::GameScene main;
   if (!main.Load()) {
     state.SkipWithError("Main did not load");
     return;
   }
   RenderSystem render(platform->renderer());
-  main.runtime->AddSystem(&render);
-  for (int i = 0; i < 5; ++i) main.runtime->Frame(1.0f / 60);
+  main.runtime().AddSystem(&render);
+  for (int i = 0; i < 5; ++i) main.runtime().Frame(1.0f / 60);
   Sync(platform->renderer());
   for (auto _ : state) {
-    main.runtime->Frame(1.0f / 60);
+    main.runtime().Frame(1.0f / 60);
     Sync(platform->renderer());
   }
   state.counters["drawn"] = render.lastFrame().drawn;
   state.counters["drawCalls"] = render.lastFrame().drawCalls;
-  main.runtime->RemoveSystem(&render);
+  main.runtime().RemoveSystem(&render);
 }
 BENCHMARK(BM_MainClassroomFrame)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 

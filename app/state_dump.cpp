@@ -3,8 +3,11 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "engine/animation/animator.h"
+#include "engine/animation/animator_controller.h"
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
+#include "engine/render/sprite_renderer.h"
 #include "engine/storage/pref_store.h"
 
 namespace app {
@@ -33,6 +36,14 @@ void AddObject(Json& out, const engine::SceneObject& o, const IdentityFn& identi
   Json comps = Json::array();
   for (auto& c : o.components()) comps.push_back(std::string(c->TypeName()));
   j["components"] = std::move(comps);
+  // What a look at the screen would tell: the picture shown, and a pose's state and flags.
+  if (auto* r = o.GetComponent<engine::SpriteRenderer>()) j["sprite"] = r->sprite.name;
+  if (auto* a = o.GetComponent<engine::Animator>(); a && !a->isIdle()) {
+    Json bools = Json::object();
+    for (const auto& p : a->controller->parameters())
+      if (p.type == engine::AnimatorParameterType::Bool) bools[p.name] = a->GetBool(p.name);
+    j["animator"] = {{"state", std::string(a->currentStateName())}, {"bools", std::move(bools)}};
+  }
   out.push_back(std::move(j));
   for (auto& child : o.children())
     if (!child->isDestroyed()) AddObject(out, *child, identity);

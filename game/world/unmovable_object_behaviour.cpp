@@ -165,7 +165,9 @@ void UnmovableObjectBehaviour::OnObjectPlaced(engine::Collider2D* otherObjectCol
   }
   for (size_t i = 0; i + 1 < list.size(); ++i) {
     if (*own < list[i].bottom && *own > list[i + 1].bottom) {
-      prop->SetSiblingIndex(static_cast<int>(i + 1));
+      // Just before the lower neighbour: its place among all the children, not in the list,
+      // since children without a sensor (a pencil box on a table) are not in the list.
+      prop->SetSiblingIndex(list[i + 1].object->GetSiblingIndex());
       return;
     }
   }

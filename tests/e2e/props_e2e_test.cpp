@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <map>
 #include <regex>
 #include <string>
@@ -49,6 +50,22 @@ Played Play(const std::string& script) {
 }
 
 double X(const json& o) { return o["worldPosition"][0].get<double>(); }
+
+// The dumped object with this kept identity; fails the test when there is none.
+const json& ById(const json& dump, const std::string& id) {
+  for (const json& o : dump["objects"])
+    if (o["id"] == id) return o;
+  static const json none = json::object();
+  ADD_FAILURE() << "no object " << id;
+  return none;
+}
+
+// The saved prop record with this identity, or null.
+json MovableRecord(const json& dump, const std::string& id) {
+  for (const json& m : json::parse(dump["prefs"]["MOVABLE_OBJECTS"]["string"].get<std::string>()))
+    if (m["Id"] == id) return m;
+  return nullptr;
+}
 
 TEST(PropsEndToEnd, WhereTheAppleIsLetGoIsWhereTheRestartPutsIt) {
   struct Case {
@@ -98,6 +115,7 @@ TEST(PropsEndToEnd, TheBinSwallowsTheAppleForGood) {
                   "down 0 @" + kApple + "\n"
                   "move 0 @SectionsContainer/Classroom/Layer1/GarbageBin frames 20\n"
                   "hold 0 40\n"  // long enough for the lid to open
+                  "dump over\n"
                   "up 0\n"
                   "wait 1.5\n"
                   "dump after\n"
@@ -105,6 +123,7 @@ TEST(PropsEndToEnd, TheBinSwallowsTheAppleForGood) {
                   "frames 10\n"
                   "dump restarted\n");
   ASSERT_EQ(p.run.exitCode, 0) << p.run.log;
+  EXPECT_EQ(p.Object("over", kLayer + "/GarbageBin/Lid")["sprite"], "garbage_bin_lid_open");
   const json& gone = p.Object("after", kLayer + "/GarbageBin/Apple");
   EXPECT_FALSE(gone["active"].get<bool>());
   EXPECT_NEAR(gone["localScale"][0].get<double>(), 0, 1e-4);
@@ -112,6 +131,123 @@ TEST(PropsEndToEnd, TheBinSwallowsTheAppleForGood) {
   // The restart leaves it hidden, and still thrown away in the store.
   EXPECT_FALSE(p.Object("restarted", kApple)["activeInHierarchy"].get<bool>());
   EXPECT_TRUE(p.AppleRecord("restarted")["IsDeleted"].get<bool>());
+}
+
+// A prop let go inside the table's top stays where it touched it, and stands among the
+// table's props by the bottom of its sensor: the lower one in front. Three drops at
+// 0.645, 0.485 and 0.565 above the table: the third goes between the first two, past the
+// pencil box (which has no sensor and is not compared), and the start-up sort keeps it so.
+TEST(PropsEndToEnd, PropsDroppedOnTheTableStandFrontToBackByWhereTheyTouchedIt) {
+  const std::string table = kLayer + "/Table";
+  const std::string pear = kLayer + "/ObjectHolder/Pear";
+  const std::string plateApple = table + "/Plate/Apple";
+  // A finger lifts a prop 1 unit above it; an apple's sensor bottom is 0.32 below its
+  // centre, a pear's 0.37.
+  Played p = Play("frames 10\ndump start\n"
+                  "down 0 @" + kApple + "\nmove 0 @" + table + "+-1.7,-0.035 frames 20\nhold 0 3\nup 0\nwait 1\n"
+                  "down 0 @" + pear + "\nmove 0 @" + table + "+-0.9,-0.145 frames 20\nhold 0 3\nup 0\nwait 1\n"
+                  "down 0 @" + plateApple + "\nmove 0 @" + table + "+-1.3,-0.115 frames 20\nhold 0 3\nup 0\nwait 1\n"
+                  "dump after\nrestart\nframes 10\ndump restarted\n");
+  ASSERT_EQ(p.run.exitCode, 0) << p.run.log;
+  const std::string ids[] = {p.Object("start", kApple).value("id", ""), p.Object("start", plateApple).value("id", ""),
+                             p.Object("start", pear).value("id", "")};  // back to front
+  const double tableY = p.Object("start", table)["worldPosition"][1].get<double>();
+  const double bottoms[] = {0.645, 0.565, 0.485};
+  const double sensorBelowCentre[] = {0.32, 0.32, 0.37};
+  for (const char* dump : {"after", "restarted"}) {
+    SCOPED_TRACE(dump);
+    int previous = -1;
+    for (int i = 0; i < 3; ++i) {
+      const json& o = ById(p.dumps.at(dump), ids[i]);
+      EXPECT_EQ(o["parent"], table);
+      EXPECT_NEAR(o["worldPosition"][1].get<double>() - sensorBelowCentre[i] - tableY, bottoms[i], 0.01);
+      EXPECT_GT(o["siblingIndex"].get<int>(), previous) << ids[i] << " is not in front of the one before";
+      previous = o["siblingIndex"].get<int>();
+    }
+    // Right in front of the one behind it.
+    EXPECT_EQ(ById(p.dumps.at(dump), ids[1])["siblingIndex"].get<int>() + 1,
+              ById(p.dumps.at(dump), ids[2])["siblingIndex"].get<int>());
+    EXPECT_EQ(MovableRecord(p.dumps.at(dump), ids[1])["CurrentParentType"], 3);
+  }
+}
+
+// Pencils go into the nearest free cup of the pencil box; the cups keep them over a restart.
+TEST(PropsEndToEnd, APencilGoesIntoTheNearestFreeCupOfThePencilBox) {
+  const std::string box = kLayer + "/Table/PencilBox";
+  const std::string red = box + "/Slot1/Pencil";
+  const std::string blue = kLayer + "/Table/Pencil";
+  // Over the box above its first cup (a finger lifts a pencil 1 unit above it).
+  const std::string overCup1 = "@" + box + "+-0.735,-0.4";
+  Played p = Play("frames 10\ndump start\n"
+                  // The red pencil out of cup 1, onto the front floor: cups 1 and 3 are free.
+                  "down 0 @" + red + "\nmove 0 @" + kLayer + "/Table+-1,-2.5 frames 20\nup 0\nwait 1.5\n"
+                  "dump floor\n"
+                  // The blue one over cup 1 goes into it; the red one over cup 1 now goes into cup 3.
+                  "down 0 @" + blue + "\nmove 0 " + overCup1 + " frames 20\nhold 0 3\nup 0\nwait 1\n"
+                  "down 0 @SectionsContainer/Classroom/Layer2/Pencil\nmove 0 " + overCup1 +
+                  " frames 20\nhold 0 3\nup 0\nwait 1\n"
+                  "dump after\nrestart\nframes 10\ndump restarted\n");
+  ASSERT_EQ(p.run.exitCode, 0) << p.run.log;
+  const std::string redId = p.Object("start", red).value("id", "");
+  const std::string blueId = p.Object("start", blue).value("id", "");
+  EXPECT_EQ(ById(p.dumps.at("floor"), redId)["parent"], "SectionsContainer/Classroom/Layer2");
+  for (const char* dump : {"after", "restarted"}) {
+    SCOPED_TRACE(dump);
+    const json& b = ById(p.dumps.at(dump), blueId);
+    const json& r = ById(p.dumps.at(dump), redId);
+    EXPECT_EQ(b["parent"], box + "/Slot1");
+    EXPECT_EQ(r["parent"], box + "/Slot3");
+    for (const json* o : {&b, &r})
+      for (int i = 0; i < 2; ++i) EXPECT_NEAR((*o)["localPosition"][i].get<double>(), 0, 1e-3);
+    EXPECT_EQ(MovableRecord(p.dumps.at(dump), redId)["CurrentParentId"], p.Object("start", box + "/Slot3")["id"]);
+  }
+}
+
+// An abacus bead has one place at the right end of its rod: let go nearer than 1 unit to
+// it, it snaps there; further, it glides home. (1.0 itself is a float's width away through
+// the screen; the unit tests hold that edge.)
+TEST(PropsEndToEnd, ABeadSnapsToItsPlaceFromJustUnderOneUnitAndElseGoesHome) {
+  struct Case {
+    double distance;
+    double endX;  // on the abacus
+  } cases[] = {{0.99, 0.85}, {1.01, -0.85}};
+  const std::string abacus = kLayer + "/Shelf/Abacus";
+  const std::string bead = abacus + "/AbacusBall1";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.distance);
+    char target[96];
+    std::snprintf(target, sizeof target, "+%.3f,%.3f", 0.85 - c.distance, 0.57 - 1.0);
+    Played p = Play("frames 10\ndump start\ndown 0 @" + bead + "\nmove 0 @" + abacus + target +
+                    " frames 20\nhold 0 3\nup 0\nwait 1\ndump after\nrestart\nframes 10\ndump restarted\n");
+    ASSERT_EQ(p.run.exitCode, 0) << p.run.log;
+    const std::string id = p.Object("start", bead).value("id", "");
+    for (const char* dump : {"after", "restarted"}) {
+      SCOPED_TRACE(dump);
+      const json& o = ById(p.dumps.at(dump), id);
+      EXPECT_EQ(o["parent"], abacus);
+      EXPECT_NEAR(o["localPosition"][0].get<double>(), c.endX, 1e-3);
+      EXPECT_NEAR(o["localPosition"][1].get<double>(), 0.57, 1e-3);
+    }
+  }
+}
+
+// A tool of its room (persistent) carried over the bin never opens the lid; let go there,
+// it lands on the floor and is still there after a restart.
+TEST(PropsEndToEnd, APersistentPropNeverOpensTheBin) {
+  const std::string can = kLayer + "/WateringCan";
+  Played p = Play("frames 10\ndump start\ndown 0 @" + can + "\nmove 0 @" + kLayer +
+                  "/GarbageBin frames 20\nhold 0 40\ndump over\nup 0\nwait 1.5\ndump after\n"
+                  "restart\nframes 10\ndump restarted\n");
+  ASSERT_EQ(p.run.exitCode, 0) << p.run.log;
+  EXPECT_EQ(p.Object("over", kLayer + "/GarbageBin/Lid")["sprite"], "garbage_bin_lid");
+  const std::string id = p.Object("start", can).value("id", "");
+  for (const char* dump : {"after", "restarted"}) {
+    SCOPED_TRACE(dump);
+    const json& o = ById(p.dumps.at(dump), id);
+    EXPECT_TRUE(o["activeInHierarchy"].get<bool>());
+    EXPECT_EQ(o["parent"], kLayer);
+    EXPECT_FALSE(MovableRecord(p.dumps.at(dump), id)["IsDeleted"].get<bool>());
+  }
 }
 
 }  // namespace

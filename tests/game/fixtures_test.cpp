@@ -108,6 +108,17 @@ TEST_F(FixtureTest, OnObjectPlacedInsertsTheArrivingPropByItsBottomEdge) {
   }
 }
 
+// A fixture among the props (a pencil box on the table) has no sensor and is not compared,
+// yet the arriving prop still lands right in front of the prop it stands behind.
+TEST_F(FixtureTest, OnObjectPlacedInsertsBeforeTheLowerNeighbourPastChildrenItDoesNotCompare) {
+  AddProp("A", 2.0f);
+  scene.CreateObject("Box", fixtureObject);
+  AddProp("C", 1.0f);
+  SceneObject* arriving = AddProp("New", 1.5f);
+  fixture->OnObjectPlaced(arriving->AddComponent<engine::BoxCollider2D>());
+  EXPECT_EQ(ChildNames(), (std::vector<std::string>{"A", "Box", "New", "C"}));
+}
+
 TEST_F(FixtureTest, OnObjectPlacedLeavesAPropInASlotAndAMissingColliderAlone) {
   AddProp("A", 2.0f);
   SceneObject* slot = AddSlot("Slot", {0, 0, 0});

@@ -115,7 +115,7 @@ bool TopOfObject(const SceneObject& o, Key& top) {
     int order = 0;
     bool draws = false;
     if (auto* sr = dynamic_cast<const SpriteRenderer*>(c)) {
-      draws = c->enabled() && !sr->sprite.empty();
+      draws = c->enabled() && sr->draws();
       order = sr->sortingOrder;
     } else if (auto* tl = dynamic_cast<const TextLabel*>(c)) {
       draws = c->enabled() && !tl->text.empty();

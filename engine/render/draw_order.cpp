@@ -75,7 +75,7 @@ struct Walker {
       const Component* c = cp.get();
       if (!c->enabled()) continue;
       if (auto* sr = dynamic_cast<const SpriteRenderer*>(c)) {
-        if (sr->sprite.empty()) continue;
+        if (!sr->draws()) continue;
         if (cull && !TransformedBounds(world, sr->localRect()).Overlaps(*cull)) {
           ++out.culled;
           continue;

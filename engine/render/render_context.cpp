@@ -39,8 +39,11 @@ void RenderContext::Quad(SDL_Texture* texture, const Affine2D& m, const Rect& r,
 
 void RenderContext::Triangles(SDL_Texture* texture, const Vertex* vertices, int count) {
   if (count <= 0) return;
-  // An opaque sprite drawn untinted needs no blending; the software renderer fills it much faster.
-  bool blends = !(texture && vertices[0].a == 255 && sprites_.IsOpaque(texture));
+  // An opaque sprite drawn untinted, or an opaque fill, needs no blending; the software
+  // renderer fills it much faster.
+  bool blends = !(vertices[0].a == 255 && (!texture || sprites_.IsOpaque(texture)));
+  if (!blends && !texture)
+    for (int i = 1; i < count && !blends; ++i) blends = vertices[i].a != 255;
   if (texture != batchTexture_ || blends != batchBlends_ || batch_.size() + static_cast<size_t>(count) > 60000) Flush();
   if (texture) {
     auto [it, fresh] = blendSet_.try_emplace(texture, true);
@@ -56,6 +59,8 @@ void RenderContext::Triangles(SDL_Texture* texture, const Vertex* vertices, int 
 
 void RenderContext::Flush() {
   if (!batch_.empty() && renderer_) {
+    // Untextured triangles blend by the renderer's draw mode.
+    if (!batchTexture_) SDL_SetRenderDrawBlendMode(renderer_, batchBlends_ ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
     SDL_RenderGeometry(renderer_, batchTexture_, reinterpret_cast<const SDL_Vertex*>(batch_.data()),
                        static_cast<int>(batch_.size()), nullptr, 0);
     ++drawCalls_;

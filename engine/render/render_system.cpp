@@ -169,6 +169,11 @@ void RenderSystem::DrawItem(const engine::DrawItem& item, const Affine2D& toScre
 }
 
 void RenderSystem::DrawSprite(const SpriteRenderer& sr, const Affine2D& m) {
+  if (sr.drawMode == SpriteDrawMode::Solid) {
+    if (sr.size.x > 0 && sr.size.y > 0)
+      context_.Quad(nullptr, m, {-sr.size.x * 0.5f, -sr.size.y * 0.5f, sr.size.x, sr.size.y}, sr.color, 0, 0, 1, 1);
+    return;
+  }
   const SpriteTexture& t = context_.sprites().Get(sr.sprite.name);
   Vector2 ws = t.worldSize;
   auto fu = [&](float u) { return sr.flipX ? 1 - u : u; };

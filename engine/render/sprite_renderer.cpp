@@ -20,7 +20,7 @@ Rect TransformedBounds(const Affine2D& m, const Rect& r) {
 }
 
 Rect SpriteRenderer::localRect() const {
-  Vector2 s = drawMode == SpriteDrawMode::Tiled ? size
+  Vector2 s = drawMode != SpriteDrawMode::Simple ? size
               : sprite.empty()                  ? Vector2{0, 0}
                                                 : SpriteLibrary::Instance().WorldSize(sprite.name);
   return {-s.x * 0.5f, -s.y * 0.5f, s.x, s.y};

@@ -510,6 +510,24 @@ TEST_F(HeadlessRenderTest, MaskShowsOnlyInsideItsShape) {
   EXPECT_EQ(render->lastFrame().maskedRuns, 2);
 }
 
+// A cover of flat colour needs no picture: it fills its size, and blends by its alpha.
+TEST_F(HeadlessRenderTest, SolidFillCoversItsSizeInItsColourAndBlendsByAlpha) {
+  MakeCamera(2)->backgroundColor = {0, 0, 0, 1};
+  SpriteRenderer* fill = Sprite("Fill", "", {0, 0, 0});
+  fill->drawMode = SpriteDrawMode::Solid;
+  fill->size = {2, 1};
+  fill->color = {1, 0, 0, 1};
+  SpriteRenderer* veil = Sprite("Veil", "", {0.5f, 0, 0}, 1);
+  veil->drawMode = SpriteDrawMode::Solid;
+  veil->size = {1, 1};
+  veil->color = {1, 1, 1, 0.5f};
+  ExpectColor(PixelAt(160 - 40, 120), 255, 0, 0);      // the red fill alone
+  ExpectColor(PixelAt(160 + 45, 120), 255, 128, 128);  // half white over red
+  ExpectColor(PixelAt(160 - 70, 120), 0, 0, 0);        // past the fill's width
+  ExpectColor(PixelAt(160 - 40, 120 - 40), 0, 0, 0);   // above its height
+  EXPECT_EQ(render->lastFrame().drawn, 2);
+}
+
 TEST_F(HeadlessRenderTest, MissingOrBrokenSvgLogsOnceAndDrawsAPlaceholder) {
   Log::SetCapture(true);
   SpriteCache& cache = render->context().sprites();

@@ -267,6 +267,12 @@ void CharacterBehaviour::SeatInHolder(engine::SceneObject* holder) {
     RideAnimateSeeSaw(holder->parent());
     gameObject()->SetLocalEulerAngles({0, 0, 0});
   } else {
+    // A bus seat is reached through its container or straight from the sensor; either
+    // way it drops the props and locks the hands, as a restart finds it.
+    if (holder->parent() && Contains(holder->parent()->name, Constants::NAME_PREFIX_BUS_SEAT_CONTAINER)) {
+      isLockedHands = true;
+      ReleaseHeldObjects(HandType::BOTH);
+    }
     SetBoolAnimation(Constants::BOOL_IS_SETTLED_TO_HOLDER, true);
     TriggerAnimation(Constants::TRIGGER_SITDOWN_PART_2);
   }

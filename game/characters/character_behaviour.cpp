@@ -316,6 +316,9 @@ void CharacterBehaviour::ReleaseHeldObjects(HandType /*handType*/, engine::Scene
     if (!prop || prop == exceptionalObjectThatWillNotReleased) continue;
     auto* m = prop->GetComponent<MovableObjectBehaviour>();
     prop->SetParent(nullptr, true);
+    // Upright, as a prop a finger lets go falls: at the hand's slant its sensor would
+    // miss the floor it lands on, and it would never settle.
+    prop->SetLocalEulerAngles({0, 0, 0});
     if (!m) {
       engine::Log::Warning("prop \"", prop->name, "\" in a hand of \"", gameObject()->Path(),
                            "\" has no MovableObjectBehaviour; dropped where it is");

@@ -117,3 +117,138 @@ TEST(CharactersEndToEnd, FruitCarriedIntoARightHandIsSavedThereAndComesBack) {
 }
 
 }  // namespace
+
+namespace {
+
+const std::string kClassroom = "SectionsContainer/Classroom/Layer1";
+const std::string kLibrary = "SectionsContainer/Library/Layer1";
+const std::string kStadium = "SectionsContainer/SportsHall/Layer1/StadiumSeat";
+const std::string kBus = "CharacterSelection/SchoolBus/CharacterBusSeatContainer";
+
+// The dumped object with this path; fails the test (and gives an empty object) when there is none.
+const json& Object(const json& dump, const std::string& path) {
+  static const json none = json::object();
+  const json* o = FindObject(dump, path);
+  if (!o) ADD_FAILURE() << "no " << path << " in the dump";
+  return o ? *o : none;
+}
+bool Has(const json& dump, const std::string& path) { return FindObject(dump, path) != nullptr; }
+double LocalY(const json& o) { return o["localPosition"][1].get<double>(); }
+double WorldY(const json& o) { return o["worldPosition"][1].get<double>(); }
+
+// Dumps written by a script as dir/NAME.json.
+json Dump(const e2e::TempDir& dir, const std::string& name) { return ReadJson(dir.File(name + ".json")); }
+std::string DumpLine(const e2e::TempDir& dir, const std::string& name) {
+  return "dump " + dir.File(name + ".json") + "\n";
+}
+
+// Classroom's Child3 holds a book in its left hand and a banana in its right.
+constexpr const char* kBook = "NAME_HAND_LEFT/Book";
+constexpr const char* kBanana = "NAME_HAND_RIGHT/Banana";
+
+TEST(CharactersEndToEnd, ChildDroppedOnATakenChairFallsToTheFloorAndIsSavedThere) {
+  e2e::TempDir dir;
+  Play(dir, "frames 10\n"
+            "down 0 @" + kClassroom + "/Child3\n"
+            "move 0 @" + kClassroom + "/Chair+0,0.5 frames 30\n"
+            "hold 0 20\nup 0\nwait 2\n" + DumpLine(dir, "landed") +
+            "restart\nwait 1\n" + DumpLine(dir, "again"));
+  for (const char* name : {"landed", "again"}) {
+    SCOPED_TRACE(name);
+    const json dump = Dump(dir, name);
+    EXPECT_TRUE(Has(dump, kClassroom + "/Chair/Child2"));  // the chair is still Child2's
+    EXPECT_FALSE(Has(dump, kClassroom + "/Chair/Child3"));
+    const json& child = Object(dump, kClassroom + "/Child3");
+    EXPECT_NEAR(LocalY(child), 0.98, 0.15);  // on its feet on the floor
+    EXPECT_NEAR(child["localPosition"][0].get<double>(), 3.4, 0.3);  // under the chair it was let go over
+    const json record = CharacterRecord(dump, child.value("id", ""));
+    ASSERT_TRUE(record.is_object());
+    EXPECT_EQ(record["CurrentParentId"], Object(dump, kClassroom).at("id"));
+    EXPECT_EQ(record["CurrentParentType"], 0);  // a layer
+  }
+}
+
+// Let go with its body's centre at y -6.5 or lower, a child is put at y -7.5 before it
+// falls; higher, it falls from where it is. Falling, it is not saved: a restart finds it
+// where it was last at rest.
+TEST(CharactersEndToEnd, ChildLetGoVeryLowIsPutAtTheFloorGuardHeight) {
+  struct Case {
+    float fingerY;   // under the classroom floor line; the child is held 1 above the finger
+    bool guarded;    // its body's centre (0.67 above it, times 1.2 while carried) at -6.5 or lower
+  } cases[] = {{-4.2f, true}, {-3.6f, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fingerY);
+    e2e::TempDir dir;
+    Play(dir, "frames 10\ncamera 0,-3\nframes 2\n"
+              "down 0 @" + kClassroom + "/Child3\n"
+              "move 0 @" + kClassroom + "+9.4," + std::to_string(c.fingerY) + " frames 30\n"
+              "hold 0 20\n" + DumpLine(dir, "held") + "up 0\n" + DumpLine(dir, "let") +
+              "restart\nwait 1\n" + DumpLine(dir, "again"));
+    const json heldDump = Dump(dir, "held"), letDump = Dump(dir, "let");
+    const json& held = Object(heldDump, "Child3");
+    const double centre = WorldY(held) + 0.67 * held["localScale"][1].get<double>();
+    ASSERT_EQ(centre <= -6.5, c.guarded) << "centre " << centre;
+    const json& let = Object(letDump, "Child3");
+    EXPECT_NEAR(let["worldPosition"][0].get<double>(), held["worldPosition"][0].get<double>(), 1e-4);
+    EXPECT_NEAR(WorldY(let), c.guarded ? -7.5 : WorldY(held), 0.02);  // one frame of fall at most
+    const json again = Dump(dir, "again");
+    EXPECT_NEAR(LocalY(Object(again, kClassroom + "/Child3")), 0.98, 1e-4);
+  }
+}
+
+// Classroom's Child3 sits down with its book and banana: a cushion keeps them in its
+// hands; a stadium seat drops them and locks its hands, so a prop carried to its hand is
+// not taken, before the restart or after it.
+TEST(CharactersEndToEnd, CushionKeepsTheHeldPropsAStadiumSeatDropsThemAndLocksTheHands) {
+  struct Case {
+    const char* what;
+    std::string camera;   // "camera X,Y" that shows the seat
+    std::string seat;     // path of the seat
+    std::string prelude;  // frees the seat first
+    bool locks;
+  } cases[] = {
+      {"cushion", "17,0", kLibrary + "/Cushion",
+       "camera 17,0\nframes 2\ndown 0 @" + kLibrary + "/Cushion/Child4\nmove 0 @" + kLibrary +
+           "+9,0 frames 20\nhold 0 5\nup 0\nwait 1\ncamera 0,0\nframes 2\n",
+       false},
+      {"stadium seat", "133,0", kStadium + "/StadiumSitArea1", "", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    e2e::TempDir dir;
+    const std::string child = c.seat + "/Child3";
+    // A prop on the floor carried to the child's right hand (a held prop is lifted 1 above the finger).
+    auto give = [&](const std::string& prop) {
+      return "down 0 @" + prop + "\nmove 0 @" + child + "/NAME_HAND_RIGHT+0,-1 frames 25\nhold 0 10\nup 0\nwait 2\n";
+    };
+    const std::string floor = "SectionsContainer/SportsHall/Layer1";
+    std::string script = "frames 10\n" + c.prelude + "down 0 @" + kClassroom + "/Child3\nhold 0 5\n" + "camera " +
+                         c.camera + "\nmove 0 @" + c.seat + "+0,0.15 frames 30\nhold 0 20\nup 0\nwait 2\n" +
+                         DumpLine(dir, "seated");
+    if (c.locks) script += give(floor + "/Banana") + DumpLine(dir, "offered");
+    script += "restart\nwait 1\ncamera " + c.camera + "\nframes 2\n" + DumpLine(dir, "again");
+    if (c.locks) script += give(floor + "/Book") + DumpLine(dir, "offeredAgain");
+    Play(dir, script);
+
+    for (const char* name : {"seated", "again"}) {
+      SCOPED_TRACE(name);
+      const json dump = Dump(dir, name);
+      const json& seated = Object(dump, child);
+      const json record = CharacterRecord(dump, seated.value("id", ""));
+      ASSERT_TRUE(record.is_object());
+      EXPECT_EQ(record["CurrentParentId"], Object(dump, c.seat).at("id"));
+      for (const char* prop : {kBook, kBanana}) EXPECT_EQ(Has(dump, child + "/" + prop), !c.locks) << prop;
+    }
+    if (!c.locks) continue;
+    for (const char* name : {"offered", "offeredAgain"}) {
+      SCOPED_TRACE(name);
+      const json dump = Dump(dir, name);
+      EXPECT_FALSE(Has(dump, child + "/NAME_HAND_RIGHT/Banana"));
+      EXPECT_FALSE(Has(dump, child + "/NAME_HAND_RIGHT/Book"));
+      EXPECT_TRUE(Has(dump, floor + "/Banana"));  // back on the floor
+      EXPECT_TRUE(Has(dump, floor + "/Book"));
+    }
+  }
+}
+
+}  // namespace

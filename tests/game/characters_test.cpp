@@ -318,10 +318,14 @@ TEST_F(CharactersTest, ReleaseHeldObjectsKeepsTheExceptionAndFindsRightHandFirst
   EXPECT_EQ(ball->parent(), kid.rightHand);
   EXPECT_EQ(kid.CheckInteractableObjectSettledOnHand("Nothing"), nullptr);
   SceneObject* apple = kid.leftHand->GetChild(0);
+  apple->SetLocalEulerAngles({0, 0, 70});  // held at a slant, as the classroom's banana is
   kid.ReleaseHeldObjects(HandType::BOTH, ball);
   EXPECT_EQ(ball->parent(), kid.rightHand);
   EXPECT_NE(apple->parent(), kid.leftHand);
   EXPECT_TRUE(apple->GetComponent<MovableObjectBehaviour>()->isReleased);
+  // It falls upright: slanted, its sensor would hang beside it, never meet the floor,
+  // and the prop would stay unsettled (and unsaved) where it lands.
+  EXPECT_NEAR(apple->localEulerAngles().z, 0.0f, 1e-4f);
 }
 
 // A hand reaches for a carried prop, unless it is locked (but for its exception) or its

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 
 #include "e2e_support.h"
@@ -22,11 +23,17 @@ json SavedRecord(const json& dump, const char* key, const std::string& id) {
 }
 json CharacterRecord(const json& dump, const std::string& id) { return SavedRecord(dump, "CHARACTER_OBJECTS", id); }
 
-void Play(const e2e::TempDir& dir, const std::string& script) {
+// Plays `script` on Main; the run must end well and warn of nothing but lines that
+// contain `allowedWarning` (when given).
+void Play(const e2e::TempDir& dir, const std::string& script, const std::string& allowedWarning = "") {
   dir.Write("play.txt", script);
   e2e::Run run = RunGame(dir.path(), {"--scene", "Main", "--script", dir.File("play.txt")});
   ASSERT_EQ(run.exitCode, 0) << run.log;
-  EXPECT_EQ(run.log.find("[warning]"), std::string::npos) << run.log;
+  std::istringstream lines(run.log);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.find("[warning]") == std::string::npos) continue;
+    EXPECT_TRUE(!allowedWarning.empty() && line.find(allowedWarning) != std::string::npos) << line;
+  }
 }
 
 TEST(CharactersEndToEnd, ChildCarriedToAFreeChairGrowsSitsIsSavedAndComesBack) {
@@ -248,6 +255,99 @@ TEST(CharactersEndToEnd, CushionKeepsTheHeldPropsAStadiumSeatDropsThemAndLocksTh
       EXPECT_TRUE(Has(dump, floor + "/Banana"));  // back on the floor
       EXPECT_TRUE(Has(dump, floor + "/Book"));
     }
+  }
+}
+
+// The bus waits below the row, seen from the camera at y -7.5. Two of its four seats are
+// taken. Classroom's Child3, let go over the seat container above the seats, takes the
+// nearest free seat (the second) at the bus scale and drops its book and banana; the
+// library's Child1, let go right on the fourth seat, takes it just the same; with every
+// seat taken, the library's Child4 falls past the bus, unsaved, so a restart finds it on
+// its cushion again.
+TEST(CharactersEndToEnd, BusSeatContainerSeatsAChildInTheNearestFreeSeatUntilTheBusIsFull) {
+  e2e::TempDir dir;
+  // A child picked up in its room is carried to the bus: the camera goes down there
+  // while the finger holds it.
+  auto toBus = [](const std::string& room, const std::string& child, const std::string& where) {
+    return "camera " + room + ",0\nframes 2\ndown 0 @" + child + "\nhold 0 5\ncamera 60,-7.5\nmove 0 @" + kBus +
+           "/" + where + " frames 30\nhold 0 20\nup 0\n";
+  };
+  Play(dir, "frames 10\n" + toBus("0", kClassroom + "/Child3", "CharacterBusSeat2+0,1.25") + "wait 1\n" +
+                DumpLine(dir, "one") + toBus("17", kLibrary + "/Child1", "CharacterBusSeat4+0,0.8") + "wait 1\n" +
+                toBus("17", kLibrary + "/Cushion/Child4", "CharacterBusSeat3+0,1.25") + "wait 1\n" +
+                DumpLine(dir, "full") + "restart\nwait 1\n" + DumpLine(dir, "again"));
+  const json one = Dump(dir, "one");
+  EXPECT_NEAR(one["camera"]["y"].get<double>(), -7.5, 1e-6);  // the camera controller keeps the height
+  const std::string seat2 = kBus + "/CharacterBusSeat2/Child3";
+  const std::string seat4 = kBus + "/CharacterBusSeat4/Child1";
+  for (const char* name : {"one", "full", "again"}) {
+    SCOPED_TRACE(name);
+    const json dump = Dump(dir, name);
+    EXPECT_TRUE(Has(dump, kBus + "/CharacterBusSeat1/Child2Bus"));
+    EXPECT_TRUE(Has(dump, kBus + "/CharacterBusSeat3/Child4Bus"));
+    const json& child = Object(dump, seat2);
+    EXPECT_NEAR(child["localScale"][0].get<double>(), 0.4, 1e-4);
+    const json record = CharacterRecord(dump, child.value("id", ""));
+    ASSERT_TRUE(record.is_object());
+    EXPECT_EQ(record["CurrentParentId"], Object(dump, kBus + "/CharacterBusSeat2").at("id"));
+    EXPECT_NEAR(record["CurrentScale"]["x"].get<double>(), 0.4, 1e-4);
+    for (const char* prop : {kBook, kBanana}) EXPECT_FALSE(Has(dump, seat2 + "/" + prop)) << prop;
+    if (std::string(name) == "one") continue;
+    EXPECT_NEAR(Object(dump, seat4)["localScale"][0].get<double>(), 0.4, 1e-4);
+  }
+  const json full = Dump(dir, "full");
+  const json& fallen = Object(full, "Child4");  // no parent: still falling, below the bus
+  EXPECT_LT(WorldY(fallen), -11.2);
+  EXPECT_TRUE(Has(Dump(dir, "again"), kLibrary + "/Cushion/Child4"));
+}
+
+// The library's Child4 sits in the reading seat; the first shelf book carried into its
+// right hand makes it read: the book stays in the hand, hidden (the open book is drawn
+// on the child), saved there and back so after a restart. A finger on the reader then
+// takes the book out of its hand, shown again, and leaves the child seated.
+TEST(CharactersEndToEnd, BookGivenToAChildInTheReadingSeatIsReadUntilAFingerTakesIt) {
+  e2e::TempDir dir;
+  const std::string seat = kLibrary + "/CharacterHolderBook";
+  const std::string reader = seat + "/Child4";
+  const std::string book = reader + "/NAME_HAND_RIGHT/ReadingBook1";
+  // The child prefab has no open-book picture yet: the reading pose says so and goes on.
+  const std::string noPicture = "its open book or the book's picture has no sprite renderer";
+  Play(dir,
+       "frames 10\ncamera 17,0\nframes 2\n"
+       "down 0 @" + kLibrary + "/Cushion/Child4\nmove 0 @" + seat + " frames 25\nhold 0 20\nup 0\nwait 1\n"
+       "down 0 @" + kLibrary + "/BookShelf/ReadingBook1\nmove 0 @" + reader + "/NAME_HAND_RIGHT+0,-1 frames 25\n"
+       "hold 0 10\nup 0\nwait 1\n" + DumpLine(dir, "reading") +
+       "restart\nwait 1\n" + DumpLine(dir, "again") +
+       "down 0 @" + reader + "\nmove 0 @" + kLibrary + "+4,3 frames 20\nhold 0 5\n" + DumpLine(dir, "taken") +
+       "up 0\nwait 1.5\n" + DumpLine(dir, "put") + "restart\nwait 1\n" + DumpLine(dir, "after"),
+       noPicture);
+  for (const char* name : {"reading", "again"}) {
+    SCOPED_TRACE(name);
+    const json dump = Dump(dir, name);
+    const json& b = Object(dump, book);
+    EXPECT_EQ(b.value("active", true), false);
+    EXPECT_NEAR(b["localScale"][0].get<double>(), 1.0, 1e-4);
+    const json record = SavedRecord(dump, "MOVABLE_OBJECTS", b.value("id", ""));
+    ASSERT_TRUE(record.is_object());
+    EXPECT_EQ(record["CurrentParentType"], 1);  // a character
+    EXPECT_EQ(record["CurrentParentId"], Object(dump, reader).at("id"));
+    EXPECT_EQ(record["HandType"], 1);  // the right hand
+  }
+  const json taken = Dump(dir, "taken");
+  const json& inFinger = Object(taken, "ReadingBook1");
+  EXPECT_EQ(inFinger.value("active", false), true);
+  EXPECT_EQ(inFinger.value("tag", ""), "TAG_OBJECT_MOVING");
+  EXPECT_TRUE(Has(taken, reader));
+  EXPECT_FALSE(Has(taken, book));
+  for (const char* name : {"put", "after"}) {
+    SCOPED_TRACE(name);
+    const json dump = Dump(dir, name);
+    EXPECT_TRUE(Has(dump, reader));  // still seated, no longer reading
+    const json& b = Object(dump, kLibrary + "/ReadingBook1");
+    EXPECT_EQ(b.value("active", false), true);
+    const json record = SavedRecord(dump, "MOVABLE_OBJECTS", b.value("id", ""));
+    ASSERT_TRUE(record.is_object());
+    EXPECT_EQ(record["CurrentParentType"], 0);  // a layer
   }
 }
 

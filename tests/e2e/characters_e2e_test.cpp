@@ -175,31 +175,43 @@ TEST(CharactersEndToEnd, ChildDroppedOnATakenChairFallsToTheFloorAndIsSavedThere
   }
 }
 
-// Let go with its body's centre at y -6.5 or lower, a child is put at y -7.5 before it
-// falls; higher, it falls from where it is. Falling, it is not saved: a restart finds it
-// where it was last at rest.
-TEST(CharactersEndToEnd, ChildLetGoVeryLowIsPutAtTheFloorGuardHeight) {
+// Let go low over the classroom's front floor. With its body's centre at y -6.5 or lower
+// a child is put at y -7.5 before it falls; higher, it falls from where it is. Its sensor
+// already in the front floor, it lands there and is saved there; below every floor it
+// falls on unsaved, and a restart finds it where it was last at rest.
+TEST(CharactersEndToEnd, ChildLetGoLowIsPutAtTheFloorGuardHeightOrLandsOnTheFloorItTouches) {
   struct Case {
-    float fingerY;   // under the classroom floor line; the child is held 1 above the finger
+    float fingerY;   // under the back floor line; the child is held 1 above the finger
     bool guarded;    // its body's centre (0.67 above it, times 1.2 while carried) at -6.5 or lower
-  } cases[] = {{-4.2f, true}, {-3.6f, false}};
+    bool lands;      // on the front floor, Layer2
+  } cases[] = {{-4.2f, true, false}, {-3.6f, false, false}, {-2.0f, false, true}};
+  const std::string front = "SectionsContainer/Classroom/Layer2";
   for (const Case& c : cases) {
     SCOPED_TRACE(c.fingerY);
     e2e::TempDir dir;
     Play(dir, "frames 10\ncamera 0,-3\nframes 2\n"
               "down 0 @" + kClassroom + "/Child3\n"
               "move 0 @" + kClassroom + "+9.4," + std::to_string(c.fingerY) + " frames 30\n"
-              "hold 0 20\n" + DumpLine(dir, "held") + "up 0\n" + DumpLine(dir, "let") +
-              "restart\nwait 1\n" + DumpLine(dir, "again"));
+              "hold 0 20\n" + DumpLine(dir, "held") + "up 0\n" + DumpLine(dir, "let") + "wait 1\n" +
+              DumpLine(dir, "rest") + "restart\nwait 1\n" + DumpLine(dir, "again"));
     const json heldDump = Dump(dir, "held"), letDump = Dump(dir, "let");
     const json& held = Object(heldDump, "Child3");
     const double centre = WorldY(held) + 0.67 * held["localScale"][1].get<double>();
     ASSERT_EQ(centre <= -6.5, c.guarded) << "centre " << centre;
-    const json& let = Object(letDump, "Child3");
-    EXPECT_NEAR(let["worldPosition"][0].get<double>(), held["worldPosition"][0].get<double>(), 1e-4);
-    EXPECT_NEAR(WorldY(let), c.guarded ? -7.5 : WorldY(held), 0.02);  // one frame of fall at most
-    const json again = Dump(dir, "again");
-    EXPECT_NEAR(LocalY(Object(again, kClassroom + "/Child3")), 0.98, 1e-4);
+    if (!c.lands) {
+      const json& let = Object(letDump, "Child3");
+      EXPECT_NEAR(let["worldPosition"][0].get<double>(), held["worldPosition"][0].get<double>(), 1e-4);
+      EXPECT_NEAR(WorldY(let), c.guarded ? -7.5 : WorldY(held), 0.02);  // one frame of fall at most
+      EXPECT_NEAR(LocalY(Object(Dump(dir, "again"), kClassroom + "/Child3")), 0.98, 1e-4);
+      continue;
+    }
+    for (const char* name : {"rest", "again"}) {
+      SCOPED_TRACE(name);
+      const json dump = Dump(dir, name);
+      const json record = CharacterRecord(dump, Object(dump, front + "/Child3").value("id", ""));
+      ASSERT_TRUE(record.is_object());
+      EXPECT_EQ(record["CurrentParentId"], Object(dump, front).at("id"));
+    }
   }
 }
 

@@ -3,8 +3,8 @@
 // view (62.5 pixels per world unit, opposite to the finger) and, lifted fast enough,
 // flings it on with an easing glide; while the drag loop raises an edge flag the follow
 // point advances at movementAmountWithObject units per second and the camera chases it.
-// The camera x stays within [left limit, right limit]; y stays where it was put (0 at start) and z -10. It starts
-// at the saved x. Sits on the main camera.
+// The camera x stays within [left limit, right limit]; y stays where it was put (0 at
+// start) and z -10. It starts at the saved x. Sits on the main camera.
 
 #include <optional>
 

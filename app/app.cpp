@@ -309,10 +309,10 @@ int App::RunScript(const Script& script) {
         if (game::CameraMovementController* cmc = game::CameraMovementController::Instance) {
           // Before its first frame the controller knows no limits, and its start would move the camera again.
           if (!cmc->hasStarted()) return fail("camera: the camera has not had its first frame yet (put \"frames 1\" first)");
-          cmc->PlaceAt(x);
+          cmc->PlaceAt(x, c.cameraY);
         } else if (engine::Camera* cam = engine::Camera::main()) {
           engine::Vector3 p = cam->gameObject()->position();
-          cam->gameObject()->SetPosition({x, p.y, p.z});
+          cam->gameObject()->SetPosition({x, c.cameraY.value_or(p.y), p.z});
         } else {
           return fail("camera: there is no main camera");
         }

@@ -144,11 +144,14 @@ Script ParseScript(const std::string& text) {
       if (!ParseTarget(w[1], c.target, why)) return bad(why);
     } else if (op == "camera" && n == 2) {
       c.op = ScriptOp::Camera;
-      float x;
+      float x, y;
       if (ParseFloat(w[1], x)) {
         c.cameraX = x;
+      } else if (w[1][0] != '@' && ParsePair(w[1], x, y)) {
+        c.cameraX = x;
+        c.cameraY = y;
       } else if (w[1][0] != '@') {
-        return bad("camera needs a number or an @target");
+        return bad("camera needs X, X,Y or an @target");
       } else if (!ParseTarget(w[1], c.target, why)) {
         return bad(why);
       }

@@ -2,7 +2,7 @@
 // Headless play scripts: one command a line, '#' starts a comment.
 //
 //   frames N | wait S | down F TARGET | move F TARGET [frames N] | hold F N
-//   up F [TARGET] | cancel F | tap TARGET | camera TARGET_OR_X | restart | reload
+//   up F [TARGET] | cancel F | tap TARGET | camera TARGET_OR_X_OR_XY | restart | reload
 //   dump FILE | screenshot FILE
 //
 // down, up and cancel each play one frame, the frame in which the finger's phase is
@@ -10,6 +10,8 @@
 // fingers not named keep their phase rules. "up F TARGET" lifts the finger at TARGET,
 // so that the lift-off frame carries that last movement (a fast swipe ends so).
 // tap is down, 2 frames, up on finger 9: four frames.
+// "camera X" and "camera @TARGET" move the camera along the row only; "camera X,Y"
+// also puts its y there (the bus below the row is seen from y -7.5).
 //
 // TARGET is "X,Y" in screen pixels (origin top left), "@NAME" (the first active
 // object of that name) or "@A/B/C" (a path of names from a scene root),
@@ -40,6 +42,7 @@ struct ScriptCommand {
   ScriptTarget target;
   bool hasTarget = false;  // "up F TARGET"
   std::optional<float> cameraX;  // camera with a number
+  std::optional<float> cameraY;  // camera with "X,Y"
   std::string file;
 };
 

@@ -267,6 +267,12 @@ void CharacterBehaviour::SeatInHolder(engine::SceneObject* holder) {
     RideAnimateSeeSaw(holder->parent());
     gameObject()->SetLocalEulerAngles({0, 0, 0});
   } else {
+    // A bus seat is reached through its container or straight from the sensor; either
+    // way it drops the props and locks the hands, as a restart finds it.
+    if (holder->parent() && Contains(holder->parent()->name, Constants::NAME_PREFIX_BUS_SEAT_CONTAINER)) {
+      isLockedHands = true;
+      ReleaseHeldObjects(HandType::BOTH);
+    }
     SetBoolAnimation(Constants::BOOL_IS_SETTLED_TO_HOLDER, true);
     TriggerAnimation(Constants::TRIGGER_SITDOWN_PART_2);
   }
@@ -310,6 +316,9 @@ void CharacterBehaviour::ReleaseHeldObjects(HandType /*handType*/, engine::Scene
     if (!prop || prop == exceptionalObjectThatWillNotReleased) continue;
     auto* m = prop->GetComponent<MovableObjectBehaviour>();
     prop->SetParent(nullptr, true);
+    // Upright, as a prop a finger lets go falls: at the hand's slant its sensor would
+    // miss the floor it lands on, and it would never settle.
+    prop->SetLocalEulerAngles({0, 0, 0});
     if (!m) {
       engine::Log::Warning("prop \"", prop->name, "\" in a hand of \"", gameObject()->Path(),
                            "\" has no MovableObjectBehaviour; dropped where it is");

@@ -449,7 +449,9 @@ void MovableObjectBehaviour::UpdateObjectAttributesAfterChangesOnParentAndPositi
       // A hand: its character was saved as the parent just before; only rotation and scale change.
     }
     record->CurrentRotation = self->localEulerAngles();
-    record->CurrentScale = self->localScale();
+    // Saved as it shrinks back from its carried size (a hand or a shelf takes it at
+    // once): keep the size it is going to, or it comes back too big after a restart.
+    record->CurrentScale = objectNormalScaleTween.IsActive() ? Constants::OBJECT_NORMAL_SCALE : self->localScale();
   }
   PlayerPrefsUtils::SetMOVABLE_OBJECTS(container->savedMovableObjectModelsList);
 }

@@ -192,12 +192,15 @@ void CameraMovementController::HandleAdditionalMovementOnTouchEnded() {
           .OnComplete([this] { hasAdditionalMovement = false; });
 }
 
-void CameraMovementController::PlaceAt(float x) {
+void CameraMovementController::PlaceAt(float x, std::optional<float> y) {
   additionalMovementTween.Kill();
   hasAdditionalMovement = false;
   isReadyToHandleAdditionalDistanceAfterTouchEnded = false;
   x = ClampX(x);
-  SetCameraX(x);
+  if (y)
+    gameObject()->SetPosition({x, *y, kCameraZ});
+  else
+    SetCameraX(x);
   cameraFollowPosition = gameObject()->position();
 }
 

@@ -3,8 +3,10 @@
 // view (62.5 pixels per world unit, opposite to the finger) and, lifted fast enough,
 // flings it on with an easing glide; while the drag loop raises an edge flag the follow
 // point advances at movementAmountWithObject units per second and the camera chases it.
-// The camera x stays within [left limit, right limit]; y stays 0 and z -10. It starts
-// at the saved x. Sits on the main camera.
+// The camera x stays within [left limit, right limit]; y stays where it was put (0 at
+// start) and z -10. It starts at the saved x. Sits on the main camera.
+
+#include <optional>
 
 #include "engine/core/component.h"
 #include "engine/core/math.h"
@@ -57,8 +59,9 @@ class CameraMovementController : public engine::ComponentBase<CameraMovementCont
   void HandleAdditionalMovementOnTouchEnded();
 
   // Puts the camera and the follow point at `x`, within the limits, ending any glide
-  // (the headless script's "camera" command).
-  void PlaceAt(float x);
+  // (the headless script's "camera" command); with `y`, at that height too, which the
+  // controller keeps from then on.
+  void PlaceAt(float x, std::optional<float> y = std::nullopt);
 
   // The limits for `sections` sections with a half view width `h`: 0 and
   // sectionWidth * sections - 1.5 * h.

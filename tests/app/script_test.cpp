@@ -21,9 +21,10 @@ TEST(ScriptParse, ReadsEveryCommand) {
       "tap @SectionsContainer/Classroom/Layer1\n"
       "camera 12.5\n"
       "camera @Bus\n"
+      "camera 60,-7.5\n"
       "restart\nreload\ndump out.json\nscreenshot a.png\n");
   ASSERT_EQ(s.error, "");
-  ASSERT_EQ(s.commands.size(), 14u);
+  ASSERT_EQ(s.commands.size(), 15u);
   EXPECT_EQ(s.commands[0].line, 3);
   EXPECT_EQ(s.commands[0].count, 3);
   EXPECT_DOUBLE_EQ(s.commands[1].seconds, 0.5);
@@ -37,8 +38,12 @@ TEST(ScriptParse, ReadsEveryCommand) {
   EXPECT_EQ(s.commands[3].count, 4);
   EXPECT_EQ(s.commands[7].target.object, "SectionsContainer/Classroom/Layer1");
   EXPECT_FLOAT_EQ(*s.commands[8].cameraX, 12.5f);
+  EXPECT_FALSE(s.commands[8].cameraY);  // a bare x keeps the height
   EXPECT_EQ(s.commands[9].target.object, "Bus");
-  EXPECT_EQ(s.commands[12].file, "out.json");
+  EXPECT_FALSE(s.commands[9].cameraY);
+  EXPECT_FLOAT_EQ(*s.commands[10].cameraX, 60);
+  EXPECT_FLOAT_EQ(*s.commands[10].cameraY, -7.5f);
+  EXPECT_EQ(s.commands[13].file, "out.json");
 }
 
 TEST(ScriptParse, MoveDefaultsToTenFramesAndOffsetsMayBeNegative) {
@@ -63,7 +68,9 @@ TEST(ScriptParse, BadLinesNameTheirLine) {
       {"tap @Apple+1\n", "line 1: bad offset in \"@Apple+1\" (expected +DX,DY in world units)"},
       {"move 0 1,2 frames 0\n", "line 1: move ends with \"frames N\", N at least 1"},
       {"wait soon\n", "line 1: wait needs seconds of 0 or more"},
-      {"camera left\n", "line 1: camera needs a number or an @target"},
+      {"camera left\n", "line 1: camera needs X, X,Y or an @target"},
+      {"camera 60,\n", "line 1: camera needs X, X,Y or an @target"},
+      {"camera 60,-7.5,1\n", "line 1: camera needs X, X,Y or an @target"},
   };
   for (const Case& c : cases) {
     Script s = ParseScript(c.text);

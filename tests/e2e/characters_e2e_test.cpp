@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 
 #include "e2e_support.h"
@@ -22,11 +23,17 @@ json SavedRecord(const json& dump, const char* key, const std::string& id) {
 }
 json CharacterRecord(const json& dump, const std::string& id) { return SavedRecord(dump, "CHARACTER_OBJECTS", id); }
 
-void Play(const e2e::TempDir& dir, const std::string& script) {
+// Plays `script` on Main; the run must end well and warn of nothing but lines that
+// contain `allowedWarning` (when given).
+void Play(const e2e::TempDir& dir, const std::string& script, const std::string& allowedWarning = "") {
   dir.Write("play.txt", script);
   e2e::Run run = RunGame(dir.path(), {"--scene", "Main", "--script", dir.File("play.txt")});
   ASSERT_EQ(run.exitCode, 0) << run.log;
-  EXPECT_EQ(run.log.find("[warning]"), std::string::npos) << run.log;
+  std::istringstream lines(run.log);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.find("[warning]") == std::string::npos) continue;
+    EXPECT_TRUE(!allowedWarning.empty() && line.find(allowedWarning) != std::string::npos) << line;
+  }
 }
 
 TEST(CharactersEndToEnd, ChildCarriedToAFreeChairGrowsSitsIsSavedAndComesBack) {
@@ -113,6 +120,246 @@ TEST(CharactersEndToEnd, FruitCarriedIntoARightHandIsSavedThereAndComesBack) {
     EXPECT_EQ(record["CurrentParentType"], 1);  // a character
     EXPECT_EQ(record["CurrentParentId"], FindObject(dump, "SectionsContainer/Classroom/Layer1/Chair/Child2")->at("id"));
     EXPECT_EQ(record["HandType"], 1);  // the right hand
+  }
+}
+
+}  // namespace
+
+namespace {
+
+const std::string kClassroom = "SectionsContainer/Classroom/Layer1";
+const std::string kLibrary = "SectionsContainer/Library/Layer1";
+const std::string kStadium = "SectionsContainer/SportsHall/Layer1/StadiumSeat";
+const std::string kBus = "CharacterSelection/SchoolBus/CharacterBusSeatContainer";
+
+// The dumped object with this path; fails the test (and gives an empty object) when there is none.
+const json& Object(const json& dump, const std::string& path) {
+  static const json none = json::object();
+  const json* o = FindObject(dump, path);
+  if (!o) ADD_FAILURE() << "no " << path << " in the dump";
+  return o ? *o : none;
+}
+bool Has(const json& dump, const std::string& path) { return FindObject(dump, path) != nullptr; }
+double LocalY(const json& o) { return o["localPosition"][1].get<double>(); }
+double WorldY(const json& o) { return o["worldPosition"][1].get<double>(); }
+
+// Dumps written by a script as dir/NAME.json.
+json Dump(const e2e::TempDir& dir, const std::string& name) { return ReadJson(dir.File(name + ".json")); }
+std::string DumpLine(const e2e::TempDir& dir, const std::string& name) {
+  return "dump " + dir.File(name + ".json") + "\n";
+}
+
+// Classroom's Child3 holds a book in its left hand and a banana in its right.
+constexpr const char* kBook = "NAME_HAND_LEFT/Book";
+constexpr const char* kBanana = "NAME_HAND_RIGHT/Banana";
+
+TEST(CharactersEndToEnd, ChildDroppedOnATakenChairFallsToTheFloorAndIsSavedThere) {
+  e2e::TempDir dir;
+  Play(dir, "frames 10\n"
+            "down 0 @" + kClassroom + "/Child3\n"
+            "move 0 @" + kClassroom + "/Chair+0,0.5 frames 30\n"
+            "hold 0 20\nup 0\nwait 2\n" + DumpLine(dir, "landed") +
+            "restart\nwait 1\n" + DumpLine(dir, "again"));
+  for (const char* name : {"landed", "again"}) {
+    SCOPED_TRACE(name);
+    const json dump = Dump(dir, name);
+    EXPECT_TRUE(Has(dump, kClassroom + "/Chair/Child2"));  // the chair is still Child2's
+    EXPECT_FALSE(Has(dump, kClassroom + "/Chair/Child3"));
+    const json& child = Object(dump, kClassroom + "/Child3");
+    EXPECT_NEAR(LocalY(child), 0.98, 0.15);  // on its feet on the floor
+    EXPECT_NEAR(child["localPosition"][0].get<double>(), 3.4, 0.3);  // under the chair it was let go over
+    const json record = CharacterRecord(dump, child.value("id", ""));
+    ASSERT_TRUE(record.is_object());
+    EXPECT_EQ(record["CurrentParentId"], Object(dump, kClassroom).at("id"));
+    EXPECT_EQ(record["CurrentParentType"], 0);  // a layer
+  }
+}
+
+// Let go low over the classroom's front floor. With its body's centre at y -6.5 or lower
+// a child is put at y -7.5 before it falls; higher, it falls from where it is. Its sensor
+// already in the front floor, it lands there and is saved there; below every floor it
+// falls on unsaved, and a restart finds it where it was last at rest.
+TEST(CharactersEndToEnd, ChildLetGoLowIsPutAtTheFloorGuardHeightOrLandsOnTheFloorItTouches) {
+  struct Case {
+    float fingerY;   // under the back floor line; the child is held 1 above the finger
+    bool guarded;    // its body's centre (0.67 above it, times 1.2 while carried) at -6.5 or lower
+    bool lands;      // on the front floor, Layer2
+  } cases[] = {{-4.2f, true, false}, {-3.6f, false, false}, {-2.0f, false, true}};
+  const std::string front = "SectionsContainer/Classroom/Layer2";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fingerY);
+    e2e::TempDir dir;
+    Play(dir, "frames 10\ncamera 0,-3\nframes 2\n"
+              "down 0 @" + kClassroom + "/Child3\n"
+              "move 0 @" + kClassroom + "+9.4," + std::to_string(c.fingerY) + " frames 30\n"
+              "hold 0 20\n" + DumpLine(dir, "held") + "up 0\n" + DumpLine(dir, "let") + "wait 1\n" +
+              DumpLine(dir, "rest") + "restart\nwait 1\n" + DumpLine(dir, "again"));
+    const json heldDump = Dump(dir, "held"), letDump = Dump(dir, "let");
+    const json& held = Object(heldDump, "Child3");
+    const double centre = WorldY(held) + 0.67 * held["localScale"][1].get<double>();
+    ASSERT_EQ(centre <= -6.5, c.guarded) << "centre " << centre;
+    if (!c.lands) {
+      const json& let = Object(letDump, "Child3");
+      EXPECT_NEAR(let["worldPosition"][0].get<double>(), held["worldPosition"][0].get<double>(), 1e-4);
+      EXPECT_NEAR(WorldY(let), c.guarded ? -7.5 : WorldY(held), 0.02);  // one frame of fall at most
+      EXPECT_NEAR(LocalY(Object(Dump(dir, "again"), kClassroom + "/Child3")), 0.98, 1e-4);
+      continue;
+    }
+    for (const char* name : {"rest", "again"}) {
+      SCOPED_TRACE(name);
+      const json dump = Dump(dir, name);
+      const json record = CharacterRecord(dump, Object(dump, front + "/Child3").value("id", ""));
+      ASSERT_TRUE(record.is_object());
+      EXPECT_EQ(record["CurrentParentId"], Object(dump, front).at("id"));
+    }
+  }
+}
+
+// Classroom's Child3 sits down with its book and banana: a cushion keeps them in its
+// hands; a stadium seat drops them and locks its hands, so a prop carried to its hand is
+// not taken, before the restart or after it.
+TEST(CharactersEndToEnd, CushionKeepsTheHeldPropsAStadiumSeatDropsThemAndLocksTheHands) {
+  struct Case {
+    const char* what;
+    std::string camera;   // "camera X,Y" that shows the seat
+    std::string seat;     // path of the seat
+    std::string prelude;  // frees the seat first
+    bool locks;
+  } cases[] = {
+      {"cushion", "17,0", kLibrary + "/Cushion",
+       "camera 17,0\nframes 2\ndown 0 @" + kLibrary + "/Cushion/Child4\nmove 0 @" + kLibrary +
+           "+9,0 frames 20\nhold 0 5\nup 0\nwait 1\ncamera 0,0\nframes 2\n",
+       false},
+      {"stadium seat", "133,0", kStadium + "/StadiumSitArea1", "", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    e2e::TempDir dir;
+    const std::string child = c.seat + "/Child3";
+    // A prop on the floor carried to the child's right hand (a held prop is lifted 1 above the finger).
+    auto give = [&](const std::string& prop) {
+      return "down 0 @" + prop + "\nmove 0 @" + child + "/NAME_HAND_RIGHT+0,-1 frames 25\nhold 0 10\nup 0\nwait 2\n";
+    };
+    const std::string floor = "SectionsContainer/SportsHall/Layer1";
+    std::string script = "frames 10\n" + c.prelude + "down 0 @" + kClassroom + "/Child3\nhold 0 5\n" + "camera " +
+                         c.camera + "\nmove 0 @" + c.seat + "+0,0.15 frames 30\nhold 0 20\nup 0\nwait 2\n" +
+                         DumpLine(dir, "seated");
+    if (c.locks) script += give(floor + "/Banana") + DumpLine(dir, "offered");
+    script += "restart\nwait 1\ncamera " + c.camera + "\nframes 2\n" + DumpLine(dir, "again");
+    if (c.locks) script += give(floor + "/Book") + DumpLine(dir, "offeredAgain");
+    Play(dir, script);
+
+    for (const char* name : {"seated", "again"}) {
+      SCOPED_TRACE(name);
+      const json dump = Dump(dir, name);
+      const json& seated = Object(dump, child);
+      const json record = CharacterRecord(dump, seated.value("id", ""));
+      ASSERT_TRUE(record.is_object());
+      EXPECT_EQ(record["CurrentParentId"], Object(dump, c.seat).at("id"));
+      for (const char* prop : {kBook, kBanana}) EXPECT_EQ(Has(dump, child + "/" + prop), !c.locks) << prop;
+    }
+    if (!c.locks) continue;
+    for (const char* name : {"offered", "offeredAgain"}) {
+      SCOPED_TRACE(name);
+      const json dump = Dump(dir, name);
+      EXPECT_FALSE(Has(dump, child + "/NAME_HAND_RIGHT/Banana"));
+      EXPECT_FALSE(Has(dump, child + "/NAME_HAND_RIGHT/Book"));
+      EXPECT_TRUE(Has(dump, floor + "/Banana"));  // back on the floor
+      EXPECT_TRUE(Has(dump, floor + "/Book"));
+    }
+  }
+}
+
+// The bus waits below the row, seen from the camera at y -7.5. Two of its four seats are
+// taken. Classroom's Child3, let go over the seat container above the seats, takes the
+// nearest free seat (the second) at the bus scale and drops its book and banana; the
+// library's Child1, let go right on the fourth seat, takes it just the same; with every
+// seat taken, the library's Child4 falls past the bus, unsaved, so a restart finds it on
+// its cushion again.
+TEST(CharactersEndToEnd, BusSeatContainerSeatsAChildInTheNearestFreeSeatUntilTheBusIsFull) {
+  e2e::TempDir dir;
+  // A child picked up in its room is carried to the bus: the camera goes down there
+  // while the finger holds it.
+  auto toBus = [](const std::string& room, const std::string& child, const std::string& where) {
+    return "camera " + room + ",0\nframes 2\ndown 0 @" + child + "\nhold 0 5\ncamera 60,-7.5\nmove 0 @" + kBus +
+           "/" + where + " frames 30\nhold 0 20\nup 0\n";
+  };
+  Play(dir, "frames 10\n" + toBus("0", kClassroom + "/Child3", "CharacterBusSeat2+0,1.25") + "wait 1\n" +
+                DumpLine(dir, "one") + toBus("17", kLibrary + "/Child1", "CharacterBusSeat4+0,0.8") + "wait 1\n" +
+                toBus("17", kLibrary + "/Cushion/Child4", "CharacterBusSeat3+0,1.25") + "wait 1\n" +
+                DumpLine(dir, "full") + "restart\nwait 1\n" + DumpLine(dir, "again"));
+  const json one = Dump(dir, "one");
+  EXPECT_NEAR(one["camera"]["y"].get<double>(), -7.5, 1e-6);  // the camera controller keeps the height
+  const std::string seat2 = kBus + "/CharacterBusSeat2/Child3";
+  const std::string seat4 = kBus + "/CharacterBusSeat4/Child1";
+  for (const char* name : {"one", "full", "again"}) {
+    SCOPED_TRACE(name);
+    const json dump = Dump(dir, name);
+    EXPECT_TRUE(Has(dump, kBus + "/CharacterBusSeat1/Child2Bus"));
+    EXPECT_TRUE(Has(dump, kBus + "/CharacterBusSeat3/Child4Bus"));
+    const json& child = Object(dump, seat2);
+    EXPECT_NEAR(child["localScale"][0].get<double>(), 0.4, 1e-4);
+    const json record = CharacterRecord(dump, child.value("id", ""));
+    ASSERT_TRUE(record.is_object());
+    EXPECT_EQ(record["CurrentParentId"], Object(dump, kBus + "/CharacterBusSeat2").at("id"));
+    EXPECT_NEAR(record["CurrentScale"]["x"].get<double>(), 0.4, 1e-4);
+    for (const char* prop : {kBook, kBanana}) EXPECT_FALSE(Has(dump, seat2 + "/" + prop)) << prop;
+    if (std::string(name) == "one") continue;
+    EXPECT_NEAR(Object(dump, seat4)["localScale"][0].get<double>(), 0.4, 1e-4);
+  }
+  const json full = Dump(dir, "full");
+  const json& fallen = Object(full, "Child4");  // no parent: still falling, below the bus
+  EXPECT_LT(WorldY(fallen), -11.2);
+  EXPECT_TRUE(Has(Dump(dir, "again"), kLibrary + "/Cushion/Child4"));
+}
+
+// The library's Child4 sits in the reading seat; the first shelf book carried into its
+// right hand makes it read: the book stays in the hand, hidden (the open book is drawn
+// on the child), saved there and back so after a restart. A finger on the reader then
+// takes the book out of its hand, shown again, and leaves the child seated.
+TEST(CharactersEndToEnd, BookGivenToAChildInTheReadingSeatIsReadUntilAFingerTakesIt) {
+  e2e::TempDir dir;
+  const std::string seat = kLibrary + "/CharacterHolderBook";
+  const std::string reader = seat + "/Child4";
+  const std::string book = reader + "/NAME_HAND_RIGHT/ReadingBook1";
+  // The child prefab has no open-book picture yet: the reading pose says so and goes on.
+  const std::string noPicture = "its open book or the book's picture has no sprite renderer";
+  Play(dir,
+       "frames 10\ncamera 17,0\nframes 2\n"
+       "down 0 @" + kLibrary + "/Cushion/Child4\nmove 0 @" + seat + " frames 25\nhold 0 20\nup 0\nwait 1\n"
+       "down 0 @" + kLibrary + "/BookShelf/ReadingBook1\nmove 0 @" + reader + "/NAME_HAND_RIGHT+0,-1 frames 25\n"
+       "hold 0 10\nup 0\nwait 1\n" + DumpLine(dir, "reading") +
+       "restart\nwait 1\n" + DumpLine(dir, "again") +
+       "down 0 @" + reader + "\nmove 0 @" + kLibrary + "+4,3 frames 20\nhold 0 5\n" + DumpLine(dir, "taken") +
+       "up 0\nwait 1.5\n" + DumpLine(dir, "put") + "restart\nwait 1\n" + DumpLine(dir, "after"),
+       noPicture);
+  for (const char* name : {"reading", "again"}) {
+    SCOPED_TRACE(name);
+    const json dump = Dump(dir, name);
+    const json& b = Object(dump, book);
+    EXPECT_EQ(b.value("active", true), false);
+    EXPECT_NEAR(b["localScale"][0].get<double>(), 1.0, 1e-4);
+    const json record = SavedRecord(dump, "MOVABLE_OBJECTS", b.value("id", ""));
+    ASSERT_TRUE(record.is_object());
+    EXPECT_EQ(record["CurrentParentType"], 1);  // a character
+    EXPECT_EQ(record["CurrentParentId"], Object(dump, reader).at("id"));
+    EXPECT_EQ(record["HandType"], 1);  // the right hand
+  }
+  const json taken = Dump(dir, "taken");
+  const json& inFinger = Object(taken, "ReadingBook1");
+  EXPECT_EQ(inFinger.value("active", false), true);
+  EXPECT_EQ(inFinger.value("tag", ""), "TAG_OBJECT_MOVING");
+  EXPECT_TRUE(Has(taken, reader));
+  EXPECT_FALSE(Has(taken, book));
+  for (const char* name : {"put", "after"}) {
+    SCOPED_TRACE(name);
+    const json dump = Dump(dir, name);
+    EXPECT_TRUE(Has(dump, reader));  // still seated, no longer reading
+    const json& b = Object(dump, kLibrary + "/ReadingBook1");
+    EXPECT_EQ(b.value("active", false), true);
+    const json record = SavedRecord(dump, "MOVABLE_OBJECTS", b.value("id", ""));
+    ASSERT_TRUE(record.is_object());
+    EXPECT_EQ(record["CurrentParentType"], 0);  // a layer
   }
 }
 

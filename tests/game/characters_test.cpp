@@ -172,6 +172,18 @@ TEST_F(CharactersTest, LetGoOverNothingFallsAndLandsOnTheFloor) {
   EXPECT_NEAR(kid.gameObject()->position().y, -3.5f + 0.1f, 0.15f);
 }
 
+// The sensor already in the floor when the finger lifts: that contact began while the
+// kid was carried, so no enter comes; the kid must still land there, not fall through.
+TEST_F(CharactersTest, LetGoWithItsSensorInTheFloorLandsThere) {
+  CharacterBehaviour& kid = Kid();
+  kid.OnHeld();
+  CarryTo(kid, {3, -3.5f, 0});  // the sensor 0.5 under the pivot, the floor's top at -4
+  kid.OnReleased();
+  Frame(3);
+  EXPECT_FALSE(kid.characterIsReleased);
+  EXPECT_EQ(kid.gameObject()->parent(), &At("Layer1"));
+}
+
 TEST_F(CharactersTest, KidCaughtWhileFallingStaysInTheFinger) {
   CharacterBehaviour& kid = Kid();
   kid.OnHeld();
@@ -228,18 +240,28 @@ TEST_F(CharactersTest, SeatedInAChairSlidesToItsSeat) {
 // Seats that lock the hands drop what the hands hold; a cushion keeps both.
 TEST_F(CharactersTest, SeatDecidesWhetherHandsLockAndDrop) {
   struct Case {
-    const char* holder;
+    const char* holder;   // carried over
+    const char* seat;     // settled on; null: the holder
     bool locks;
   };
-  CharacterBehaviour& kid = Kid("Layer1/Holder");
-  for (Case c : {Case{"Layer1/Cushion", false}, Case{"Layer1/StadiumSitArea1", true}}) {
+  const Case cases[] = {
+      {"Layer1/Cushion", nullptr, false},
+      {"Layer1/StadiumSitArea1", nullptr, true},
+      // Settled on a bus seat without the container's lift rule (the sensor found the
+      // seat itself): still the bus's locked hands and dropped props.
+      {"Layer1/CharacterBusSeatContainer", "Layer1/CharacterBusSeatContainer/CharacterBusSeat1", true},
+  };
+  for (const Case& c : cases) {
     SCOPED_TRACE(c.holder);
+    ASSERT_TRUE(runtime_->LoadSceneNow("Characters"));  // the apple back in its hand
+    Frame();
+    CharacterBehaviour& kid = Kid("Layer1/Holder");
     SceneObject* apple = kid.leftHand->childCount() ? kid.leftHand->GetChild(0) : nullptr;
     ASSERT_NE(apple, nullptr);
     kid.OnHeld();
     CarryTo(kid, At(c.holder).position() + Vector3{0, 0.5f, 0});
     ASSERT_EQ(kid.collidedCharacterHolder, &At(c.holder));
-    kid.OnSettled(kid.collidedCharacterHolder);
+    kid.OnSettled(c.seat ? &At(c.seat) : kid.collidedCharacterHolder);
     EXPECT_EQ(kid.isLockedHands, c.locks);
     EXPECT_EQ(apple->parent() == kid.leftHand, !c.locks);
     EXPECT_EQ(apple->GetComponent<MovableObjectBehaviour>()->isReleased, c.locks);
@@ -255,6 +277,26 @@ TEST_F(CharactersTest, BusSeatShrinksTheKidAndSpeedsItsSettle) {
   Frame(20);
   EXPECT_NEAR(kid.gameObject()->localScale().x, 0.4f, 1e-4f);
   EXPECT_FLOAT_EQ(kid.settleTweenSpeed, 50.0f);
+}
+
+// The seat container is only where the seats hang: a kid falling into it takes the
+// free seat, and one falling into a full bus goes on to the floor.
+TEST_F(CharactersTest, FallingKidTakesAFreeBusSeatOrFallsPastAFullBus) {
+  SceneObject& seat = At("Layer1/CharacterBusSeatContainer/CharacterBusSeat1");
+  struct Case {
+    const char* kid;
+    SceneObject* restsOn;
+  } cases[] = {{"Layer1/Kid", &seat}, {"Layer1/Holder", &At("Layer1")}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kid);
+    CharacterBehaviour& kid = Kid(c.kid);
+    kid.OnHeld();
+    CarryTo(kid, At("Layer1/CharacterBusSeatContainer").position() + Vector3{0, 2.5f, 0});
+    kid.OnReleased();
+    for (int i = 0; i < 120 && kid.characterIsReleased; ++i) Frame();
+    EXPECT_EQ(kid.gameObject()->parent(), c.restsOn);
+  }
+  EXPECT_EQ(seat.childCount(), 1);
 }
 
 TEST_F(CharactersTest, FallingKidPassesAnOccupiedHolder) {
@@ -276,10 +318,14 @@ TEST_F(CharactersTest, ReleaseHeldObjectsKeepsTheExceptionAndFindsRightHandFirst
   EXPECT_EQ(ball->parent(), kid.rightHand);
   EXPECT_EQ(kid.CheckInteractableObjectSettledOnHand("Nothing"), nullptr);
   SceneObject* apple = kid.leftHand->GetChild(0);
+  apple->SetLocalEulerAngles({0, 0, 70});  // held at a slant, as the classroom's banana is
   kid.ReleaseHeldObjects(HandType::BOTH, ball);
   EXPECT_EQ(ball->parent(), kid.rightHand);
   EXPECT_NE(apple->parent(), kid.leftHand);
   EXPECT_TRUE(apple->GetComponent<MovableObjectBehaviour>()->isReleased);
+  // It falls upright: slanted, its sensor would hang beside it, never meet the floor,
+  // and the prop would stay unsettled (and unsaved) where it lands.
+  EXPECT_NEAR(apple->localEulerAngles().z, 0.0f, 1e-4f);
 }
 
 // A hand reaches for a carried prop, unless it is locked (but for its exception) or its

@@ -177,6 +177,9 @@ TEST(Props, AHandKeepsThePropAtItsSlotAndTheCharacterIsSavedAsItsParent) {
   EXPECT_EQ(saved->CurrentParentId, w.Find("Kid")->GetComponent<game::CharacterBehaviour>()->GenerateCharacterObjectId());
   EXPECT_EQ(saved->HandType, game::HandType::LEFTHAND);
   EXPECT_TRUE(saved->CurrentPosition == w.hand->handSlotPosition);
+  // Saved while it still shrinks from its carried size: the record has the resting size.
+  EXPECT_GT(apple->localScale().x, 1.01f);
+  EXPECT_NEAR(saved->CurrentScale.x, 1.0f, 1e-6f);
   w.Seconds(0.5f);  // the punch is over
   EXPECT_LT((apple->localPosition() - w.hand->handSlotPosition).SqrMagnitude(), 1e-8);
   EXPECT_FALSE(m->isReleased);  // the sensor never settles a prop in a hand

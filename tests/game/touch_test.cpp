@@ -286,6 +286,35 @@ TEST(CameraMovement, AFingerThatRestsBeforeItLiftsDoesNotFling) {
   EXPECT_NEAR(w.CameraX(), x, 1e-6);
 }
 
+// A height given with PlaceAt (the camera looking down at the bus) is kept by every way
+// the controller moves the camera along the row.
+TEST(CameraMovement, AHeightGivenByPlaceAtStaysThroughEdgeScrollsAndSwipes) {
+  TouchWorld w;
+  CameraMovementController& cam = CameraControl();
+  cam.PlaceAt(10, -7.5f);
+  auto y = [] { return engine::Camera::main()->gameObject()->position().y; };
+  EXPECT_NEAR(w.CameraX(), 10, 1e-6);
+  EXPECT_NEAR(y(), -7.5, 1e-6);
+  cam.isReadyToMoveRightWithObject = true;  // an edge scroll, as while a child is carried to the edge
+  w.Frame(10);
+  cam.isReadyToMoveRightWithObject = false;
+  EXPECT_GT(w.CameraX(), 10.1f);
+  EXPECT_NEAR(y(), -7.5, 1e-6);
+  const float beforeSwipe = w.CameraX();
+  w.input().FingerDown(0, {1500, 60});  // a fast swipe over empty space, then its glide
+  w.Frame();
+  for (int i = 1; i <= 5; ++i) {
+    w.input().FingerMove(0, {1500.0f - 60 * static_cast<float>(i), 60});
+    w.Frame();
+  }
+  w.input().FingerUp(0, {1140, 60});
+  w.Frame(60);
+  EXPECT_GT(w.CameraX(), beforeSwipe + 1);
+  EXPECT_NEAR(y(), -7.5, 1e-6);
+  cam.PlaceAt(12);  // a bare x keeps the height
+  EXPECT_NEAR(y(), -7.5, 1e-6);
+}
+
 // The alternate drags alone: the loop and the swipes are switched off.
 struct AlternateDrag : ::testing::Test {
   TouchWorld w;

@@ -330,7 +330,7 @@ TEST(CharactersEndToEnd, BookGivenToAChildInTheReadingSeatIsReadUntilAFingerTake
        "down 0 @" + kLibrary + "/BookShelf/ReadingBook1\nmove 0 @" + reader + "/NAME_HAND_RIGHT+0,-1 frames 25\n"
        "hold 0 10\nup 0\nwait 1\n" + DumpLine(dir, "reading") +
        "restart\nwait 1\n" + DumpLine(dir, "again") +
-       "down 0 @" + reader + "\nmove 0 @" + kLibrary + "+4,3 frames 20\nhold 0 5\n" + DumpLine(dir, "taken") +
+       "down 0 @" + reader + "\nmove 0 @" + kLibrary + "+0.6,3 frames 20\nhold 0 5\n" + DumpLine(dir, "taken") +
        "up 0\nwait 1.5\n" + DumpLine(dir, "put") + "restart\nwait 1\n" + DumpLine(dir, "after"),
        noPicture);
   for (const char* name : {"reading", "again"}) {

@@ -64,6 +64,12 @@ void SonarObjectBehaviourOnObjects::OnTriggerEnter2D(engine::Collider2D& other) 
 void SonarObjectBehaviourOnObjects::OnTriggerStay2D(engine::Collider2D& other) {
   if (!prop_) return;
   engine::SceneObject* x = other.gameObject();
+  // Let go on the floor itself (the sensor already inside it when the finger lifts): that
+  // contact had its enter while carried, and without this the prop would fall through.
+  if (x->CompareTag(Constants::TAG_LAYER) && prop_->isReleased && !prop_->isSettledToHand && !prop_->isDeleted) {
+    prop_->OnSettled(x, ParentType::LAYER);
+    return;
+  }
   if (x->CompareTag(Constants::TAG_OBJECT_UNMOVABLE) && prop_->gameObject()->CompareTag(Constants::TAG_OBJECT_MOVING) &&
       !prop_->isSettledToHand)
     collidedObject = x;

@@ -181,10 +181,12 @@ TEST(CharactersEndToEnd, ChildDroppedOnATakenChairFallsToTheFloorAndIsSavedThere
 // falls on unsaved, and a restart finds it where it was last at rest.
 TEST(CharactersEndToEnd, ChildLetGoLowIsPutAtTheFloorGuardHeightOrLandsOnTheFloorItTouches) {
   struct Case {
-    float fingerY;   // under the back floor line; the child is held 1 above the finger
-    bool guarded;    // its body's centre (0.67 above it, times 1.2 while carried) at -6.5 or lower
-    bool lands;      // on the front floor, Layer2
-  } cases[] = {{-4.2f, true, false}, {-3.6f, false, false}, {-2.0f, false, true}};
+    float fingerY;  // under the back floor line; the child is held 1 above the finger
+    bool guarded;   // its body's centre (0.67 above it, times 1.2 while carried) at -6.5 or lower
+  } cases[] = {{-4.2f, true}, {-3.6f, false}, {-2.0f, false}};
+  // Unguarded, it stays on the front floor where it was let go (its sensor already in it);
+  // guarded, it is put at -7.5, under every floor, and falls on: nothing is saved, and the
+  // restart brings it back where it stood.
   const std::string front = "SectionsContainer/Classroom/Layer2";
   for (const Case& c : cases) {
     SCOPED_TRACE(c.fingerY);
@@ -198,17 +200,19 @@ TEST(CharactersEndToEnd, ChildLetGoLowIsPutAtTheFloorGuardHeightOrLandsOnTheFloo
     const json& held = Object(heldDump, "Child3");
     const double centre = WorldY(held) + 0.67 * held["localScale"][1].get<double>();
     ASSERT_EQ(centre <= -6.5, c.guarded) << "centre " << centre;
-    if (!c.lands) {
-      const json& let = Object(letDump, "Child3");
-      EXPECT_NEAR(let["worldPosition"][0].get<double>(), held["worldPosition"][0].get<double>(), 1e-4);
-      EXPECT_NEAR(WorldY(let), c.guarded ? -7.5 : WorldY(held), 0.02);  // one frame of fall at most
+    const json& let = Object(letDump, "Child3");
+    EXPECT_NEAR(let["worldPosition"][0].get<double>(), held["worldPosition"][0].get<double>(), 1e-4);
+    EXPECT_NEAR(WorldY(let), c.guarded ? -7.5 : WorldY(held), 0.02);  // one frame of fall at most
+    if (c.guarded) {
       EXPECT_NEAR(LocalY(Object(Dump(dir, "again"), kClassroom + "/Child3")), 0.98, 1e-4);
       continue;
     }
     for (const char* name : {"rest", "again"}) {
       SCOPED_TRACE(name);
       const json dump = Dump(dir, name);
-      const json record = CharacterRecord(dump, Object(dump, front + "/Child3").value("id", ""));
+      const json& child = Object(dump, front + "/Child3");
+      EXPECT_NEAR(WorldY(child), WorldY(held), 0.02);
+      const json record = CharacterRecord(dump, child.value("id", ""));
       ASSERT_TRUE(record.is_object());
       EXPECT_EQ(record["CurrentParentId"], Object(dump, front).at("id"));
     }

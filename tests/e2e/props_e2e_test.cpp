@@ -179,18 +179,22 @@ TEST(PropsEndToEnd, APencilGoesIntoTheNearestFreeCupOfThePencilBox) {
   // Over the box above its first cup (a finger lifts a pencil 1 unit above it).
   const std::string overCup1 = "@" + box + "+-0.735,-0.4";
   Played p = Play("frames 10\ndump start\n"
-                  // The red pencil out of cup 1, onto the front floor: cups 1 and 3 are free.
+                  // The red pencil out of cup 1, onto the floor in front of the table, where it
+                  // stays: cups 1 and 3 are free.
                   "down 0 @" + red + "\nmove 0 @" + kLayer + "/Table+-1,-2.5 frames 20\nup 0\nwait 1.5\n"
                   "dump floor\n"
                   // The blue one over cup 1 goes into it; the red one over cup 1 now goes into cup 3.
                   "down 0 @" + blue + "\nmove 0 " + overCup1 + " frames 20\nhold 0 3\nup 0\nwait 1\n"
-                  "down 0 @SectionsContainer/Classroom/Layer2/Pencil\nmove 0 " + overCup1 +
+                  "down 0 @" + kLayer + "/Pencil\nmove 0 " + overCup1 +
                   " frames 20\nhold 0 3\nup 0\nwait 1\n"
                   "dump after\nrestart\nframes 10\ndump restarted\n");
   ASSERT_EQ(p.run.exitCode, 0) << p.run.log;
   const std::string redId = p.Object("start", red).value("id", "");
   const std::string blueId = p.Object("start", blue).value("id", "");
-  EXPECT_EQ(ById(p.dumps.at("floor"), redId)["parent"], "SectionsContainer/Classroom/Layer2");
+  const json& onFloor = ById(p.dumps.at("floor"), redId);
+  EXPECT_EQ(onFloor["parent"], kLayer);
+  EXPECT_NEAR(onFloor["worldPosition"][1].get<double>(),
+              p.Object("start", kLayer + "/Table")["worldPosition"][1].get<double>() - 1.5, 0.02);
   for (const char* dump : {"after", "restarted"}) {
     SCOPED_TRACE(dump);
     const json& b = ById(p.dumps.at(dump), blueId);
@@ -248,6 +252,32 @@ TEST(PropsEndToEnd, APersistentPropNeverOpensTheBin) {
     EXPECT_EQ(o["parent"], kLayer);
     EXPECT_FALSE(MovableRecord(p.dumps.at(dump), id)["IsDeleted"].get<bool>());
   }
+}
+
+// The visible floor in front of the back wall holds what is let go on it, where it is let
+// go; the floor takes no finger: the teddy is picked up from there again, and a swipe that
+// starts on the floor scrolls the row.
+TEST(PropsEndToEnd, TheFloorInFrontHoldsAPropWhereItIsLetGoAndTakesNoFinger) {
+  const std::string library = "SectionsContainer/Library/Layer1";
+  const std::string teddy = library + "/TeddyBear";
+  Played p = Play("frames 10\ncamera @" + library + "\nframes 2\ndump start\n"
+                  "down 0 @" + teddy + "\nmove 0 @" + library + "+6,-3 frames 20\nup 0\nwait 1\ndump floor\n"
+                  "down 0 @" + teddy + "\nmove 0 @" + library + "+7,-2.5 frames 10\nup 0\nwait 1\ndump again\n"
+                  "restart\nframes 10\ndump restarted\n"
+                  "down 1 @" + library + "+0,-2\nmove 1 @" + library + "+6,-2 frames 20\nup 1\nwait 0.5\n"
+                  "dump swiped\n");
+  ASSERT_EQ(p.run.exitCode, 0) << p.run.log;
+  const double floorY = p.Object("start", library)["worldPosition"][1].get<double>();
+  const double floorX = p.Object("start", library)["worldPosition"][0].get<double>();
+  // The teddy is held 1 above the finger: let go at 2 and then 1.5 under the floor line.
+  const std::pair<const char*, double> places[] = {{"floor", -2}, {"again", -1.5}, {"restarted", -1.5}};
+  for (const auto& [dump, below] : places) {
+    SCOPED_TRACE(dump);
+    const json& t = p.Object(dump, teddy);
+    EXPECT_NEAR(t["worldPosition"][1].get<double>() - floorY, below, 0.02);
+    EXPECT_NEAR(t["worldPosition"][0].get<double>() - floorX, below == -2 ? 6 : 7, 0.02);
+  }
+  EXPECT_LT(p.dumps.at("swiped")["camera"]["x"].get<double>(), p.dumps.at("restarted")["camera"]["x"].get<double>() - 1);
 }
 
 }  // namespace

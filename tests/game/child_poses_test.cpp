@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <set>
 #include <sstream>
@@ -264,6 +265,44 @@ TEST_F(ChildPosesTest, EachInstrumentSeatHasItsPoseHoldingItsPieces) {
     Frames(0.1f);
     EXPECT_TRUE(animator->IsInState("Idle")) << c.state;
     for (std::string_view piece : allPieces) EXPECT_FALSE(kid->Find(piece)->activeSelf()) << c.state << ": " << piece;
+  }
+}
+
+// In every clip each hand stays on the end of its arm (0.88 below the shoulder, times the
+// arm's scale in y, turned with the arm), so that no pose leaves a hand floating.
+TEST_F(ChildPosesTest, EveryClipKeepsTheHandsOnTheEndsOfTheArms) {
+  engine::SceneObject* kid = NewChild();
+  ASSERT_NE(kid, nullptr) << engine::Log::TakeCaptured();
+  engine::AnimatorControllerPtr controller = animators_.Get("child");
+  ASSERT_TRUE(controller && !controller->broken());
+  struct Side {
+    std::string arm, hand;
+  };
+  for (const Side& side : {Side{"ArmLeft", "NAME_HAND_LEFT"}, Side{"ArmRight", "NAME_HAND_RIGHT"}}) {
+    const engine::Vector3 shoulder = kid->Find(side.arm)->localPosition();
+    const engine::Vector3 rest = kid->Find(side.hand)->localPosition();
+    for (const engine::AnimationClip& clip : controller->clips()) {
+      const engine::TransformCurve *angle = nullptr, *scale = nullptr, *hand = nullptr;
+      for (const engine::TransformCurve& c : clip.curves) {
+        if (c.path == side.arm && c.property == engine::AnimatedProperty::LocalEulerAngles) angle = &c;
+        if (c.path == side.arm && c.property == engine::AnimatedProperty::LocalScale) scale = &c;
+        if (c.path == side.hand && c.property == engine::AnimatedProperty::LocalPosition) hand = &c;
+      }
+      EXPECT_EQ(angle == nullptr, hand == nullptr) << clip.name << ": " << side.arm << " and its hand move apart";
+      std::vector<float> times = {0, clip.length};
+      for (const auto* c : {angle, scale, hand})
+        if (c)
+          for (const engine::TransformKey& k : c->keys) times.push_back(k.time);
+      for (float t : times) {
+        const float a = angle ? angle->Sample(t).z * 3.14159265f / 180 : 0;
+        const float reach = 0.88f * (scale ? scale->Sample(t).y : 1);
+        const engine::Vector3 expected =
+            angle ? engine::Vector3{shoulder.x + reach * std::sin(a), shoulder.y - reach * std::cos(a), 0} : rest;
+        const engine::Vector3 got = hand ? hand->Sample(t) : rest;
+        EXPECT_NEAR(got.x, expected.x, 0.01f) << clip.name << " at " << t << ": " << side.hand;
+        EXPECT_NEAR(got.y, expected.y, 0.01f) << clip.name << " at " << t << ": " << side.hand;
+      }
+    }
   }
 }
 

@@ -22,6 +22,9 @@
 #include "engine/core/runtime.h"
 #include "engine/core/scene.h"
 #include "engine/core/scene_object.h"
+#include "engine/render/particle_system.h"
+#include "game/characters/character_behaviour.h"
+#include "game/characters/mouth_behaviour.h"
 #include "game/game_components.h"
 #include "game/helpers/constants.h"
 
@@ -31,8 +34,8 @@ namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
 
-// One moment of play. `does` is what the code sets, words apart: a trigger's name, or
-// NAME=1 / NAME=0 for a bool, or "wait S" to let S seconds pass first. Then the animator
+// One moment of play. `does` is what the code sets, words apart: a trigger's name, -NAME to
+// reset a trigger, NAME=1 / NAME=0 for a bool, or "wait S" to let S seconds pass first. Then the animator
 // must be in `state`, with the object at `shows` (a path under the child) switched on.
 struct Step {
   std::string_view does;
@@ -75,6 +78,9 @@ class ChildPosesTest : public ::testing::Test {
         float s = 0;
         words >> s;
         Frames(s);
+      } else if (w[0] == '-') {
+        if (!a.HasParameter(w.substr(1))) return "no parameter " + w.substr(1);
+        a.ResetTrigger(w.substr(1));
       } else if (auto eq = w.find('='); eq != std::string::npos) {
         std::string name = w.substr(0, eq);
         if (!a.HasParameter(name)) return "no parameter " + name;
@@ -108,11 +114,11 @@ TEST_F(ChildPosesTest, TheGamesOrdersOfParametersReachTheirPoses) {
   const std::string hover(kHover), pickUp(kPickUp);
   const std::vector<Sequence> sequences = {
       {"carried, sat on a chair, taken off it",
-       {{"TRIGGER_DRAG_SIDE_RIGHT", "DragRight"},
+       {{"-TRIGGER_DRAG_END TRIGGER_DRAG_SIDE_RIGHT", "DragRight"},
         {hover, "SitDown"},
         {"BOOL_IS_SETTLED_TO_HOLDER=1 TRIGGER_SITDOWN_PART_2", "Sit"},
         {pickUp, "Idle"},
-        {"BOOL_IS_COLLIDE_WITH_HOLDER=0 TRIGGER_DRAG_SIDE_LEFT", "DragLeft"},
+        {"BOOL_IS_COLLIDE_WITH_HOLDER=0 -TRIGGER_DRAG_END TRIGGER_DRAG_SIDE_LEFT", "DragLeft"},
         {"TRIGGER_DRAG_END", "Idle"}}},
       {"seated in the reading seat, then given a book, which is taken again",
        {{hover, "SitDown"},
@@ -135,7 +141,7 @@ TEST_F(ChildPosesTest, TheGamesOrdersOfParametersReachTheirPoses) {
       {"put back on a stadium seat, then carried off and let go",
        {{"BOOL_IS_COLLIDE_WITH_HOLDER=1 TRIGGER_SITDOWN_PART_1 TRIGGER_SITDOWN_ON_STADIUM", "StadiumKept"},
         {pickUp, "StadiumKept"},
-        {"TRIGGER_DRAG_SIDE_LEFT", "DragLeft"},
+        {"-TRIGGER_DRAG_END TRIGGER_DRAG_SIDE_LEFT", "DragLeft"},
         {"TRIGGER_DRAG_END", "Idle"}}},
       {"a cushion, eating there, and up again",
        {{hover, "SitDown"},
@@ -168,7 +174,7 @@ TEST_F(ChildPosesTest, TheGamesOrdersOfParametersReachTheirPoses) {
        {{"TRIGGER_SIDE_LEFT BOOL_SIDE_LEFT=0", "HoldLeft"},
         {"TRIGGER_SIDE_RIGHT BOOL_SIDE_RIGHT=0", "HoldBoth"},
         {"BOOL_SIDE_LEFT=1", "HoldRight"},
-        {"TRIGGER_DRAG_SIDE_DOWN", "DragDown"},
+        {"-TRIGGER_DRAG_END TRIGGER_DRAG_SIDE_DOWN", "DragDown"},
         {"TRIGGER_DRAG_END", "HoldRight"},
         {"BOOL_SIDE_RIGHT=1", "Idle"}}},
       {"a prop taken on a cushion shows once the child stands",
@@ -209,6 +215,18 @@ TEST_F(ChildPosesTest, TheGamesOrdersOfParametersReachTheirPoses) {
         {"wait 1.5 TRIGGER_SWING_FORWARD", "SwingForward"},
         {"wait 1.5 TRIGGER_SWING_BACKWARD", "SwingBackward"},
         {pickUp, "Idle"}}},
+      {"triggers given where they have no use wait, and do not hold the child later",
+       {{"BOOL_IS_SETTLED_TO_HOLDER=1 TRIGGER_SITDOWN_ON_STADIUM", "Stadium"},
+        {"TRIGGER_EAT_PART_1 TRIGGER_SIDE_LEFT TRIGGER_DRAG_END", "Stadium"},
+        {pickUp, "Idle"},
+        {"-TRIGGER_DRAG_END TRIGGER_DRAG_SIDE_RIGHT", "DragRight"},
+        {"TRIGGER_DRAG_END", "Idle"},
+        {"TRIGGER_HULOHOP", "HulaHoop", "PlayHulaHoop"},
+        {"wait 1", "HulaHoop"},
+        {"TRIGGER_HULOHOP_END", "Idle"},
+        // A child still shown spinning that gets carried has no hoop any more: the spin ends.
+        {"TRIGGER_HULOHOP", "HulaHoop"},
+        {"-TRIGGER_DRAG_END TRIGGER_DRAG_SIDE_LEFT", "DragLeft"}}},
       {"seesaw up and down",
        {{"BOOL_IS_SETTLED_TO_HOLDER=1 TRIGGER_SEESAW_DOWN", "SeesawDown"},
         {"wait 1.25 TRIGGER_SEESAW_UP", "SeesawUp"},
@@ -266,6 +284,22 @@ TEST_F(ChildPosesTest, EachInstrumentSeatHasItsPoseHoldingItsPieces) {
     EXPECT_TRUE(animator->IsInState("Idle")) << c.state;
     for (std::string_view piece : allPieces) EXPECT_FALSE(kid->Find(piece)->activeSelf()) << c.state << ": " << piece;
   }
+}
+
+// The prefab gives the character and its mouth the pieces the poses need.
+TEST_F(ChildPosesTest, ThePrefabBindsTheReadingBookTheNotesAndTheSideFace) {
+  engine::SceneObject* kid = NewChild();
+  ASSERT_NE(kid, nullptr) << engine::Log::TakeCaptured();
+  auto* character = kid->GetComponent<game::CharacterBehaviour>();
+  auto* mouth = kid->Find("kafa")->GetComponent<game::MouthBehaviour>();
+  ASSERT_TRUE(character && mouth);
+  EXPECT_EQ(character->readingBookSpriteObject, kid->Find("OpenBook"));
+  EXPECT_EQ(character->noteParticleLeft, kid->Find("NoteParticleLeft")->GetComponent<engine::ParticleSystem>());
+  EXPECT_EQ(character->noteParticleRight, kid->Find("NoteParticleRight")->GetComponent<engine::ParticleSystem>());
+  ASSERT_NE(character->noteParticleLeft, nullptr);
+  EXPECT_FALSE(character->noteParticleLeft->isPlaying()) << "the notes wait for a music seat";
+  EXPECT_EQ(mouth->sideHead, kid->Find("kafa/SideFace"));
+  EXPECT_FALSE(mouth->sideHead->activeInHierarchy()) << "a standing child faces the viewer";
 }
 
 // In every clip each hand stays on the end of its arm (0.88 below the shoulder, times the

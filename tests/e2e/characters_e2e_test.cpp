@@ -326,8 +326,6 @@ TEST(CharactersEndToEnd, BookGivenToAChildInTheReadingSeatIsReadUntilAFingerTake
   const std::string seat = kLibrary + "/CharacterHolderBook";
   const std::string reader = seat + "/Child4";
   const std::string book = reader + "/NAME_HAND_RIGHT/ReadingBook1";
-  // The child prefab has no open-book picture yet: the reading pose says so and goes on.
-  const std::string noPicture = "its open book or the book's picture has no sprite renderer";
   Play(dir,
        "frames 10\ncamera 17,0\nframes 2\n"
        "down 0 @" + kLibrary + "/Cushion/Child4\nmove 0 @" + seat + " frames 25\nhold 0 20\nup 0\nwait 1\n"
@@ -335,13 +333,17 @@ TEST(CharactersEndToEnd, BookGivenToAChildInTheReadingSeatIsReadUntilAFingerTake
        "hold 0 10\nup 0\nwait 1\n" + DumpLine(dir, "reading") +
        "restart\nwait 1\n" + DumpLine(dir, "again") +
        "down 0 @" + reader + "\nmove 0 @" + kLibrary + "+0.6,3 frames 20\nhold 0 5\n" + DumpLine(dir, "taken") +
-       "up 0\nwait 1.5\n" + DumpLine(dir, "put") + "restart\nwait 1\n" + DumpLine(dir, "after"),
-       noPicture);
+       "up 0\nwait 1.5\n" + DumpLine(dir, "put") + "restart\nwait 1\n" + DumpLine(dir, "after"));
   for (const char* name : {"reading", "again"}) {
     SCOPED_TRACE(name);
     const json dump = Dump(dir, name);
     const json& b = Object(dump, book);
     EXPECT_EQ(b.value("active", true), false);
+    // The child shows the book open instead, in its reading pose.
+    const json& open = Object(dump, reader + "/OpenBook");
+    EXPECT_TRUE(open.value("activeInHierarchy", false));
+    EXPECT_EQ(open.value("sprite", ""), "book_open");
+    EXPECT_EQ(Object(dump, reader).value("/animator/state"_json_pointer, ""), "Read");
     EXPECT_NEAR(b["localScale"][0].get<double>(), 1.0, 1e-4);
     const json record = SavedRecord(dump, "MOVABLE_OBJECTS", b.value("id", ""));
     ASSERT_TRUE(record.is_object());

@@ -39,9 +39,21 @@ engine::SceneObject* FirstChild(engine::SceneObject* hand) {
 
 }  // namespace
 
-void CharacterBehaviour::Start() { lastPosition = gameObject()->position(); }
+void CharacterBehaviour::Start() {
+  lastPosition = gameObject()->position();
+  fallGuard_.Rested(lastPosition);
+}
 
 void CharacterBehaviour::Update() {
+  if (characterIsReleased) {
+    engine::SceneObject* self = gameObject();
+    if (std::optional<engine::Vector3> back = fallGuard_.Catch(self->position())) {
+      engine::Log::Info("character ", self->Path(), " fell below everything; it falls again from ", back->x, ", ",
+                        back->y);
+      self->SetPosition(*back);
+      if (characterRigidbody) characterRigidbody->velocity = {0, 0};
+    }
+  }
   if (!characterIsHeld) return;
   currentPosition = gameObject()->position();
   CheckMovingDirection();
@@ -216,6 +228,7 @@ void CharacterBehaviour::OnSettled(engine::SceneObject* settledTransform) {
     return;
   }
   gameObject()->SetParent(settledTransform, true);
+  fallGuard_.Rested(gameObject()->position());
   CheckAndSetSettleTweenSpeed();
   TurnToNormalScale();
   if (Holder(settledTransform))

@@ -14,6 +14,7 @@
 #include "engine/core/math.h"
 #include "engine/tween/tween.h"
 #include "game/helpers/constants.h"
+#include "game/helpers/fall_guard.h"
 #include "game/models/character_model.h"
 
 namespace engine {
@@ -148,6 +149,7 @@ class CharacterBehaviour : public engine::ComponentBase<CharacterBehaviour> {
   void MusicSeatPlayInstrument(engine::SceneObject* /*seat*/) {}             // seat sound, in a loop
 
   engine::Vector3 restingScale_{1, 1, 1};  // where the last normal or bus scale tween goes
+  FallGuard fallGuard_;
   std::string characterObjectId;  // kept identity; formed while empty or white space
 };
 

@@ -86,6 +86,7 @@ void MovableObjectBehaviour::Start() {
     defaultPosition = self->name == Constants::NAME_WEED ? engine::Vector3::zero() : self->localPosition();
   }
   if (mSpriteRenderer) defaultSortingOrder = mSpriteRenderer->sortingOrder;
+  fallGuard_.Rested(gameObject()->position());
 }
 
 const std::string& MovableObjectBehaviour::GenerateMovableObjectId() {
@@ -256,6 +257,16 @@ void MovableObjectBehaviour::OnReleased() {
   }
 }
 
+void MovableObjectBehaviour::Update() {
+  if (!isReleased || isHeld || isSettled) return;
+  engine::SceneObject* self = gameObject();
+  if (std::optional<engine::Vector3> back = fallGuard_.Catch(self->position())) {
+    engine::Log::Info("prop ", self->Path(), " fell below everything; it falls again from ", back->x, ", ", back->y);
+    self->SetPosition(*back);
+    if (mRigidbody) mRigidbody->velocity = {0, 0};
+  }
+}
+
 void MovableObjectBehaviour::OnSettled(engine::SceneObject* settledObject, ParentType parentType) {
   engine::SceneObject* self = gameObject();
   if (!settledObject) {
@@ -349,6 +360,7 @@ void MovableObjectBehaviour::OnSettled(engine::SceneObject* settledObject, Paren
 
   SetSortingOrder(defaultSortingOrder);
   self->tag = std::string(Constants::TAG_OBJECT_MOVABLE);
+  fallGuard_.Rested(self->position());
   if (onSettledAudio && SoundManager::instance) {
     if (isAlternativeSounded)
       SoundManager::instance->PlayeAlternativeSounds(onSettledAudio, audioSource);

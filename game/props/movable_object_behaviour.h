@@ -16,6 +16,7 @@
 #include "engine/time/routine.h"
 #include "engine/tween/tween.h"
 #include "game/helpers/constants.h"
+#include "game/helpers/fall_guard.h"
 #include "game/models/movable_model.h"
 
 namespace engine {
@@ -86,6 +87,8 @@ class MovableObjectBehaviour : public engine::ComponentBase<MovableObjectBehavio
   void Awake() override;
   // Takes the home place and the default sorting order.
   void Start() override;
+  // While it falls: the net under the school (game/helpers/fall_guard.h).
+  void Update() override;
 
   // The prop's identity, formed from the hierarchy the first time and kept for the run.
   const std::string& GenerateMovableObjectId();
@@ -175,6 +178,7 @@ class MovableObjectBehaviour : public engine::ComponentBase<MovableObjectBehavio
   void SlideIntoParent(float duration);
 
   engine::Tween slideTween_;    // the slide into a holder or slot, while it runs
+  FallGuard fallGuard_;
   std::string movableObjectId;  // kept identity; formed while empty or white space
 };
 

@@ -185,8 +185,8 @@ TEST(CharactersEndToEnd, ChildLetGoLowIsPutAtTheFloorGuardHeightOrLandsOnTheFloo
     bool guarded;   // its body's centre (0.67 above it, times 1.2 while carried) at -6.5 or lower
   } cases[] = {{-4.2f, true}, {-3.6f, false}, {-2.0f, false}};
   // Unguarded, it stays on the front floor where it was let go (its sensor already in it);
-  // guarded, it is put at -7.5, under every floor, and falls on: nothing is saved, and the
-  // restart brings it back where it stood.
+  // guarded, it is put at -7.5, under every floor, and falls on until the net far below
+  // puts it back where it stood.
   const std::string front = "SectionsContainer/Classroom/Layer2";
   for (const Case& c : cases) {
     SCOPED_TRACE(c.fingerY);
@@ -195,7 +195,8 @@ TEST(CharactersEndToEnd, ChildLetGoLowIsPutAtTheFloorGuardHeightOrLandsOnTheFloo
               "down 0 @" + kClassroom + "/Child3\n"
               "move 0 @" + kClassroom + "+9.4," + std::to_string(c.fingerY) + " frames 30\n"
               "hold 0 20\n" + DumpLine(dir, "held") + "up 0\n" + DumpLine(dir, "let") + "wait 1\n" +
-              DumpLine(dir, "rest") + "restart\nwait 1\n" + DumpLine(dir, "again"));
+              DumpLine(dir, "rest") + "wait 6\n" + DumpLine(dir, "later") + "restart\nwait 1\n" +
+              DumpLine(dir, "again"));
     const json heldDump = Dump(dir, "held"), letDump = Dump(dir, "let");
     const json& held = Object(heldDump, "Child3");
     const double centre = WorldY(held) + 0.67 * held["localScale"][1].get<double>();
@@ -204,7 +205,14 @@ TEST(CharactersEndToEnd, ChildLetGoLowIsPutAtTheFloorGuardHeightOrLandsOnTheFloo
     EXPECT_NEAR(let["worldPosition"][0].get<double>(), held["worldPosition"][0].get<double>(), 1e-4);
     EXPECT_NEAR(WorldY(let), c.guarded ? -7.5 : WorldY(held), 0.02);  // one frame of fall at most
     if (c.guarded) {
-      EXPECT_NEAR(LocalY(Object(Dump(dir, "again"), kClassroom + "/Child3")), 0.98, 1e-4);
+      // Far below everything it is put back where it stood, and lands there again.
+      for (const char* name : {"later", "again"}) {
+        SCOPED_TRACE(name);
+        const json dump = Dump(dir, name);
+        const json& back = Object(dump, kClassroom + "/Child3");
+        EXPECT_NEAR(LocalY(back), 0.98 + 0.1, 0.05);  // it lands where its sensor meets the floor line
+        EXPECT_NEAR(back["localPosition"][0].get<double>(), 7.4, 1e-3);
+      }
       continue;
     }
     for (const char* name : {"rest", "again"}) {
@@ -291,7 +299,8 @@ TEST(CharactersEndToEnd, BusSeatContainerSeatsAChildInTheNearestFreeSeatUntilThe
   Play(dir, "frames 10\n" + toBus("0", kClassroom + "/Child3", "CharacterBusSeat2+0,1.25") + "wait 1\n" +
                 DumpLine(dir, "one") + toBus("17", kLibrary + "/Child1", "CharacterBusSeat4+0,0.8") + "wait 1\n" +
                 toBus("17", kLibrary + "/Cushion/Child4", "CharacterBusSeat3+0,1.25") + "wait 1\n" +
-                DumpLine(dir, "full") + "restart\nwait 1\n" + DumpLine(dir, "again"));
+                DumpLine(dir, "full") + "wait 6\n" + DumpLine(dir, "caught") + "restart\nwait 1\n" +
+                DumpLine(dir, "again"));
   const json one = Dump(dir, "one");
   EXPECT_NEAR(one["camera"]["y"].get<double>(), -7.5, 1e-6);  // the camera controller keeps the height
   const std::string seat2 = kBus + "/CharacterBusSeat2/Child3";
@@ -314,7 +323,8 @@ TEST(CharactersEndToEnd, BusSeatContainerSeatsAChildInTheNearestFreeSeatUntilThe
   const json full = Dump(dir, "full");
   const json& fallen = Object(full, "Child4");  // no parent: still falling, below the bus
   EXPECT_LT(WorldY(fallen), -11.2);
-  EXPECT_TRUE(Has(Dump(dir, "again"), kLibrary + "/Cushion/Child4"));
+  // The net far below puts it back on the cushion it came from, as the restart does.
+  for (const char* name : {"caught", "again"}) EXPECT_TRUE(Has(Dump(dir, name), kLibrary + "/Cushion/Child4")) << name;
 }
 
 // The library's Child4 sits in the reading seat; the first shelf book carried into its

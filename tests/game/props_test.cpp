@@ -28,6 +28,7 @@
 #include "game/helpers/audio_manager.h"
 #include "game/helpers/player_prefs_utils.h"
 #include "game/props/garbage_behaviour.h"
+#include "game/helpers/fall_guard.h"
 #include "game/props/movable_object_behaviour.h"
 #include "game/props/sonar_object_behaviour_on_objects.h"
 #include "tests/game/props_fixture.h"
@@ -87,6 +88,40 @@ TEST(Props, ReleasedOverNothingFallsAndSettlesOnTheFloorWhereItLands) {
   w.Restart();
   EXPECT_EQ(w.Find("Apple")->parent(), w.Find("Layer1"));
   EXPECT_LT((w.Find("Apple")->position() - landed).SqrMagnitude(), 1e-6);
+}
+
+// The net under the school: first a unit above the last rest, then the room at that x,
+// then the first room; nothing before the object has rested or while it is above it all.
+TEST(FallGuard, PutsWhatFellBelowEverythingBackWhereItLastRested) {
+  game::FallGuard g;
+  EXPECT_FALSE(g.Catch({3, -100, 0}));  // never rested: nowhere to go
+  g.Rested({3, -2, 0});
+  EXPECT_FALSE(g.Catch({3, -29.9f, 0}));
+  const Vector3 expected[] = {{3, -1, 0}, {3, 0, 0}, {0, 0, 0}, {0, 0, 0}};
+  for (const Vector3& e : expected) {
+    std::optional<Vector3> at = g.Catch({5, -31, 0});
+    ASSERT_TRUE(at);
+    EXPECT_TRUE(*at == e) << at->x << ", " << at->y;
+  }
+  g.Rested({7, 1, 0});  // resting again starts over
+  EXPECT_TRUE(*g.Catch({0, -40, 0}) == (Vector3{7, 2, 0}));
+}
+
+// Let go past the end of the floor, a prop falls out of the world; far below it is put
+// back above where it rested, and lands there.
+TEST(Props, APropThatFellOutOfTheWorldComesBackToWhereItRested) {
+  PropsWorld w;
+  SceneObject* apple = w.Find("Apple");
+  const Vector3 rest = apple->position();
+  auto* m = w.Prop("Apple");
+  w.Hold("Apple", w.At(60, 3));  // the floor ends at 20
+  m->OnReleased();
+  w.Seconds(4);
+  ASSERT_TRUE(m->isSettled);
+  EXPECT_EQ(apple->parent(), w.Find("Layer1"));
+  EXPECT_NEAR(apple->position().x, rest.x, 1e-3);
+  EXPECT_NEAR(apple->position().y, rest.y, 0.1);
+  EXPECT_EQ(w.Saved("Apple")->CurrentParentType, ParentType::LAYER);
 }
 
 TEST(Props, FloorGuardPutsAPropReleasedUnderTheFloorBackAboveIt) {

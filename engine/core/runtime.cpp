@@ -278,6 +278,7 @@ std::unique_ptr<SceneObject> Runtime::CopyTree(const SceneObject& src, Reference
   copy->localEuler_ = src.localEuler_;
   copy->localScale_ = src.localScale_;
   copy->activeSelf_ = src.activeSelf_;
+  copy->activeInHierarchy_ = src.activeSelf_;  // no parent yet
   map.objects[&src] = copy.get();
   for (auto& c : src.components_) {
     if (c->destroyed_) continue;

@@ -20,6 +20,7 @@ SceneObject* Scene::CreateObject(std::string name, SceneObject* parent) {
 SceneObject* Scene::AdoptRoot(std::unique_ptr<SceneObject> root) {
   SceneObject* raw = root.get();
   raw->parent_ = nullptr;
+  raw->RefreshActiveInHierarchy();
   raw->SetSceneRecursive(this);
   roots_.push_back(std::move(root));
   return raw;

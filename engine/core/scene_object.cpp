@@ -33,16 +33,18 @@ SceneObject::~SceneObject() {
   components_.clear();
 }
 
-bool SceneObject::activeInHierarchy() const {
-  for (const SceneObject* o = this; o; o = o->parent_)
-    if (!o->activeSelf_) return false;
-  return true;
+void SceneObject::RefreshActiveInHierarchy() {
+  const bool now = activeSelf_ && (!parent_ || parent_->activeInHierarchy_);
+  if (now == activeInHierarchy_) return;  // nothing below changes either
+  activeInHierarchy_ = now;
+  for (auto& child : children_) child->RefreshActiveInHierarchy();
 }
 
 void SceneObject::SetActive(bool active) {
   if (activeSelf_ == active) return;
   bool before = activeInHierarchy();
   activeSelf_ = active;
+  RefreshActiveInHierarchy();
   bool after = activeInHierarchy();
   if (before != after) OnHierarchyActiveChanged(after);
 }
@@ -86,11 +88,13 @@ std::unique_ptr<SceneObject> SceneObject::DetachFromParent() {
   std::unique_ptr<SceneObject> self = std::move(*it);
   list.erase(it);
   parent_ = nullptr;
+  RefreshActiveInHierarchy();
   return self;
 }
 
 void SceneObject::AdoptChild(std::unique_ptr<SceneObject> child, int index) {
   child->parent_ = this;
+  child->RefreshActiveInHierarchy();
   child->SetSceneRecursive(scene_);
   index = std::clamp(index, 0, childCount());
   children_.insert(children_.begin() + index, std::move(child));

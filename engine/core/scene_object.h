@@ -38,7 +38,7 @@ class SceneObject {
 
   // --- activity ---
   bool activeSelf() const { return activeSelf_; }
-  bool activeInHierarchy() const;
+  bool activeInHierarchy() const { return activeInHierarchy_; }
   // Turning an object on wakes components that never woke; turning it off
   // stops their timed routines. Children follow their parent.
   void SetActive(bool active);
@@ -148,11 +148,16 @@ class SceneObject {
   void AdoptChild(std::unique_ptr<SceneObject> child, int index);
   void SetSceneRecursive(Scene* s);
   void OnHierarchyActiveChanged(bool nowActive);
+  // Recomputes activeInHierarchy_ here and below from the parent's.
+  void RefreshActiveInHierarchy();
 
   Vector3 localPosition_{};
   Vector3 localEuler_{};
   Vector3 localScale_{1, 1, 1};
   bool activeSelf_ = true;
+  // Kept up to date by SetActive and every change of parent: asked for far more often
+  // than it changes (every component, every collider, every frame).
+  bool activeInHierarchy_ = true;
   bool destroyed_ = false;
   std::shared_ptr<const void> life_ = std::make_shared<int>(0);
   SceneObject* parent_ = nullptr;

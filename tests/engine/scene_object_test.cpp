@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engine/core/runtime.h"
 
 using namespace engine;
@@ -87,6 +89,44 @@ TEST_F(HierarchyFixture, FindByPathNameAndTag) {
   EXPECT_EQ(scene->FindByName("Leaf", true), leaf);
   EXPECT_FALSE(leaf->activeInHierarchy());
   EXPECT_TRUE(leaf->activeSelf());
+}
+
+// Whether an object is active in the hierarchy follows every change of its own flag, of
+// an ancestor's and of its parent, down the whole subtree, and copies keep it.
+TEST_F(HierarchyFixture, ActiveInHierarchyFollowsFlagsAndParents) {
+  SceneObject* off = scene->CreateObject("Off");
+  off->SetActive(false);
+  SceneObject* on = scene->CreateObject("On");
+  SceneObject* mid = scene->CreateObject("Mid", on);
+  SceneObject* leaf = scene->CreateObject("Leaf", mid);
+  SceneObject* hidden = scene->CreateObject("Hidden", leaf);
+  hidden->SetActive(false);
+  struct Step {
+    const char* what;
+    std::function<void()> act;
+    bool mid, leaf, hidden;
+  } steps[] = {
+      {"as built", [] {}, true, true, false},
+      {"under an inactive root", [&] { mid->SetParent(off); }, false, false, false},
+      {"the root turned on", [&] { off->SetActive(true); }, true, true, false},
+      {"the hidden one shown", [&] { hidden->SetActive(true); }, true, true, true},
+      {"the root off again", [&] { off->SetActive(false); }, false, false, false},
+      {"made a root", [&] { mid->SetParent(nullptr); }, true, true, true},
+      {"its own flag off", [&] { mid->SetActive(false); }, false, false, false},
+      {"a child moved out from under it", [&] { hidden->SetParent(on); }, false, false, true},
+  };
+  for (const Step& s : steps) {
+    s.act();
+    EXPECT_EQ(mid->activeInHierarchy(), s.mid) << s.what;
+    EXPECT_EQ(leaf->activeInHierarchy(), s.leaf) << s.what;
+    EXPECT_EQ(hidden->activeInHierarchy(), s.hidden) << s.what;
+  }
+  // A copy of an inactive object is inactive, and so is everything under it.
+  SceneObject* copy = runtime.Instantiate(*mid);
+  EXPECT_FALSE(copy->activeInHierarchy());
+  EXPECT_FALSE(copy->Find("Leaf")->activeInHierarchy());
+  copy->SetActive(true);
+  EXPECT_TRUE(copy->Find("Leaf")->activeInHierarchy());
 }
 
 TEST(Layers, NamesAndNumbers) {

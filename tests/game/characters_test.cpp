@@ -328,6 +328,41 @@ TEST_F(CharactersTest, ReleaseHeldObjectsKeepsTheExceptionAndFindsRightHandFirst
   EXPECT_NEAR(apple->localEulerAngles().z, 0.0f, 1e-4f);
 }
 
+// The prop a hand holds is its first child; the right hand is asked first; the name
+// need only contain the prefix.
+TEST(CharacterHands, CheckInteractableObjectSettledOnHandFindsTheHeldPropByName) {
+  struct Case {
+    std::vector<std::string> right, left;  // the hands' children, in order
+    const char* prefix;
+    const char* found;  // null: none
+  } cases[] = {
+      {{"Basketball"}, {"Apple"}, "Basketball", "Basketball"},
+      {{"Basketball"}, {"Apple"}, "Apple", "Apple"},
+      {{"Basketball (1)"}, {}, "Basketball", "Basketball (1)"},  // contains, not equals
+      {{"Book"}, {"ReadingBook2"}, "Book", "Book"},                  // both match: the right one
+      {{"Apple", "Basketball"}, {}, "Basketball", nullptr},         // only the first child is held
+      {{}, {}, "Basketball", nullptr},
+      {{"basketball"}, {}, "Basketball", nullptr},  // names are compared as written
+  };
+  for (const Case& c : cases) {
+    engine::Scene scene("Hands");
+    SceneObject* kid = scene.CreateObject("Kid");
+    auto* behaviour = kid->AddComponent<CharacterBehaviour>();
+    behaviour->rightHand = scene.CreateObject("NAME_HAND_RIGHT", kid);
+    behaviour->leftHand = scene.CreateObject("NAME_HAND_LEFT", kid);
+    for (const std::string& n : c.right) scene.CreateObject(n, behaviour->rightHand);
+    for (const std::string& n : c.left) scene.CreateObject(n, behaviour->leftHand);
+    SceneObject* got = behaviour->CheckInteractableObjectSettledOnHand(c.prefix);
+    SCOPED_TRACE(c.prefix);
+    if (!c.found) {
+      EXPECT_EQ(got, nullptr);
+      continue;
+    }
+    ASSERT_NE(got, nullptr);
+    EXPECT_EQ(got->name, c.found);
+  }
+}
+
 // A hand reaches for a carried prop, unless it is locked (but for its exception) or its
 // character is carried too.
 TEST_F(CharactersTest, HandOpensForACarriedPropOnlyWhenFree) {

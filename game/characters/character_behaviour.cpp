@@ -10,6 +10,7 @@
 #include "engine/tween/tween_system.h"
 #include "game/characters/character_hand_behaviour.h"
 #include "game/helpers/constants.h"
+#include "game/helpers/extensions.h"
 #include "game/helpers/identity.h"
 #include "game/helpers/player_prefs_utils.h"
 #include "game/props/movable_object_behaviour.h"
@@ -21,8 +22,6 @@
 namespace game {
 
 namespace {
-
-bool Contains(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
 
 constexpr float kScaleTweenSeconds = 0.2f;
 constexpr float kFloorGuardY = -6.5f;  // a character let go this low is put on the bus road

@@ -4,13 +4,10 @@
 #include "engine/core/scene_object.h"
 #include "engine/physics/collider2d.h"
 #include "game/characters/character_behaviour.h"
+#include "game/helpers/extensions.h"
 #include "game/props/movable_object_behaviour.h"
 
 namespace game {
-
-namespace {
-bool Contains(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
-}  // namespace
 
 CharacterBehaviour* CharacterHandBehaviour::Character() {
   if (!characterBehaviour) {

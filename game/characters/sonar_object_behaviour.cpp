@@ -6,12 +6,12 @@
 #include "engine/physics/collider2d.h"
 #include "game/characters/character_behaviour.h"
 #include "game/helpers/constants.h"
+#include "game/helpers/extensions.h"
 #include "game/world/unmovable_object_behaviour.h"
 
 namespace game {
 
 namespace {
-bool Contains(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
 
 UnmovableObjectBehaviour* Holder(engine::Collider2D& c) {
   auto* u = c.gameObject()->GetComponent<UnmovableObjectBehaviour>();

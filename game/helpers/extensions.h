@@ -1,5 +1,5 @@
 #pragma once
-// Two small helpers shared by the rooms.
+// Small helpers shared by the game.
 
 #include <cstdint>
 #include <string_view>
@@ -18,5 +18,8 @@ struct Extensions {
   // (case-sensitive; "RhytmBar" is the content's spelling, "RhythmBar" is not one).
   static bool IsInstrumentControl(std::string_view name);
 };
+
+// Object names are matched by what they contain ("CharacterBusSeat2" contains "CharacterBusSeat").
+inline bool Contains(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
 
 }  // namespace game

@@ -10,17 +10,18 @@
 #include "engine/render/sprite_renderer.h"
 #include "engine/render/text_label.h"
 #include "engine/tween/tween_system.h"
+#include "game/characters/character_behaviour.h"
 #include "game/characters/character_hand_behaviour.h"
 #include "game/frontend/sound_manager.h"
 #include "game/helpers/audio_manager.h"
-#include "game/helpers/player_prefs_utils.h"
-#include "game/characters/character_behaviour.h"
+#include "game/helpers/extensions.h"
 #include "game/helpers/identity.h"
+#include "game/helpers/player_prefs_utils.h"
 #include "game/helpers/start_order.h"
 #include "game/props/sonar_object_behaviour_on_objects.h"
 #include "game/touch/drag_and_drop_with_multiple_touch.h"
-#include "game/world/sections_container_controller.h"
 #include "game/world/layer_controller.h"
+#include "game/world/sections_container_controller.h"
 #include "game/world/unmovable_object_behaviour.h"
 
 namespace game {
@@ -42,8 +43,6 @@ constexpr float kBounceCap = 7.5f;
 constexpr float kBounceStep = 1.5f;
 constexpr float kHopHeight = 0.5f;
 constexpr float kHopSeconds = 0.15f;
-
-bool Contains(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
 
 // A hand of a character: named like one and a direct child of a character.
 bool IsCharacterHand(const engine::SceneObject& o) {

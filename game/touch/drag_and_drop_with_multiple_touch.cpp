@@ -13,6 +13,7 @@
 #include "game/characters/character_hand_behaviour.h"
 #include "game/characters/hulahop_behaviour.h"
 #include "game/helpers/constants.h"
+#include "game/helpers/extensions.h"
 #include "game/helpers/input_helper.h"
 #include "game/helpers/player_prefs_utils.h"
 #include "game/models/touchable_object.h"
@@ -36,8 +37,6 @@ using engine::Vector3;
 DragAndDropWithMultipleTouch* DragAndDropWithMultipleTouch::Instance = nullptr;
 
 namespace {
-
-bool Contains(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
 
 CameraMovementController* CameraController() {
   engine::Camera* cam = engine::Camera::main();

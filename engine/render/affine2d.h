@@ -49,4 +49,18 @@ struct Rect {
   bool Overlaps(const Rect& o) const { return x <= o.xMax() && o.x <= xMax() && y <= o.yMax() && o.y <= yMax(); }
 };
 
+// The axis-aligned box around a rectangle mapped by `m`.
+inline Rect TransformedBounds(const Affine2D& m, const Rect& r) {
+  const Vector2 p[4] = {m.Apply({r.x, r.y}), m.Apply({r.xMax(), r.y}), m.Apply({r.xMax(), r.yMax()}),
+                        m.Apply({r.x, r.yMax()})};
+  float x0 = p[0].x, x1 = p[0].x, y0 = p[0].y, y1 = p[0].y;
+  for (const Vector2& q : p) {
+    x0 = q.x < x0 ? q.x : x0;
+    x1 = q.x > x1 ? q.x : x1;
+    y0 = q.y < y0 ? q.y : y0;
+    y1 = q.y > y1 ? q.y : y1;
+  }
+  return {x0, y0, x1 - x0, y1 - y0};
+}
+
 }  // namespace engine

@@ -76,17 +76,8 @@ Ray Camera::ScreenPointToRay(Vector3 screen) const {
 }
 
 Rect Camera::viewRect() const {
-  Affine2D toWorld = WorldToScreenMatrix().Inverse();
-  float w = static_cast<float>(Screen::width()), h = static_cast<float>(Screen::height());
-  Vector2 pts[4] = {toWorld.Apply({0, 0}), toWorld.Apply({w, 0}), toWorld.Apply({w, h}), toWorld.Apply({0, h})};
-  float x0 = pts[0].x, x1 = pts[0].x, y0 = pts[0].y, y1 = pts[0].y;
-  for (auto& p : pts) {
-    x0 = std::min(x0, p.x);
-    x1 = std::max(x1, p.x);
-    y0 = std::min(y0, p.y);
-    y1 = std::max(y1, p.y);
-  }
-  return {x0, y0, x1 - x0, y1 - y0};
+  const float w = static_cast<float>(Screen::width()), h = static_cast<float>(Screen::height());
+  return TransformedBounds(WorldToScreenMatrix().Inverse(), {0, 0, w, h});
 }
 
 }  // namespace engine

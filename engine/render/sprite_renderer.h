@@ -35,7 +35,5 @@ class SpriteRenderer : public ComponentBase<SpriteRenderer> {
   Rect bounds() const;
 };
 
-// The world-space box around a local rectangle mapped by `m`.
-Rect TransformedBounds(const Affine2D& m, const Rect& local);
 
 }  // namespace engine

@@ -1,12 +1,14 @@
 # The two commands: `make run` plays the game, `make test` runs every test.
 # Both install what is missing (Debian packages) and build first.
+# BUILD: the build folder; JOBS: how many compilers run at once; PREFIX and DESTDIR: see install.
 
 BUILD      ?= build
 JOBS       ?= $(shell nproc)
+PREFIX     ?= /usr/local
 ARGS       ?= --scene Main  # straight into the school until the splash and home page lead there
 CMAKE_ARGS ?=
 
-.PHONY: all deps configure build run test bench sanitize clean
+.PHONY: all deps configure build game run test bench install sanitize clean
 
 all: build
 
@@ -21,7 +23,11 @@ configure: $(BUILD)/build.ninja
 build: deps configure
 	cmake --build $(BUILD) -j $(JOBS)
 
-run: build
+# Only what playing needs: the game and its sounds, not the tests and benchmarks.
+game: deps configure
+	cmake --build $(BUILD) -j $(JOBS) --target school
+
+run: game
 	$(BUILD)/school $(ARGS)
 
 test: build
@@ -29,6 +35,11 @@ test: build
 
 bench: build
 	$(BUILD)/school_bench --benchmark_min_time=0.2
+
+# The game, its content, its desktop file and icons under $(DESTDIR)$(PREFIX).
+install: deps configure
+	cmake --build $(BUILD) -j $(JOBS) --target school icons
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
 
 # The tests again, built by clang with AddressSanitizer and UndefinedBehaviorSanitizer.
 sanitize:

@@ -1,5 +1,9 @@
 #include "app/app.h"
 
+#include <SDL.h>
+
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -92,9 +96,33 @@ bool ResolveTarget(engine::Runtime& rt, const ScriptTarget& t, engine::Vector3& 
 
 }  // namespace
 
+namespace {
+
+// The content installed beside the binary (PREFIX/share/school/assets from PREFIX/bin), or empty.
+std::string InstalledAssets() {
+  static const std::string found = [] {
+    char* base = SDL_GetBasePath();
+    if (!base) return std::string();
+    std::filesystem::path dir = std::filesystem::path(base) / SCHOOL_INSTALLED_ASSETS;
+    SDL_free(base);
+    std::error_code ec;
+    if (!std::filesystem::is_directory(dir / "scenes", ec)) return std::string();
+    return dir.lexically_normal().string();
+  }();
+  return found;
+}
+
+}  // namespace
+
 std::string AssetsDir() {
   if (const char* env = std::getenv("SCHOOL_ASSETS"); env && *env) return env;
+  if (std::string installed = InstalledAssets(); !installed.empty()) return installed;
   return SCHOOL_SOURCE_ASSETS;
+}
+
+std::string SoundsDir() {
+  if (std::string installed = InstalledAssets(); !installed.empty()) return installed + "/sounds";
+  return engine::DefaultSoundsFolder();
 }
 
 struct App::Parts {
@@ -131,7 +159,11 @@ bool App::Init() {
   parts_->prefs = std::make_unique<engine::PrefStore>(dataDir);
   engine::PlayerPrefs::Bind(parts_->prefs.get());
 
+  std::string assets = AssetsDir();
   engine::PlatformOptions screen;
+  screen.title = SCHOOL_TITLE;
+  screen.appId = SCHOOL_APP_ID;
+  screen.iconSvg = assets + "/sprites/app_icon.svg";
   screen.headless = options_.headless;
   screen.fullscreen = options_.fullscreen.value_or(false);
   if (options_.width) screen.width = options_.width;
@@ -143,7 +175,7 @@ bool App::Init() {
     engine::Log::Error("cannot open the screen");
     return false;
   }
-  std::string assets = AssetsDir();
+  engine::Log::Info("content from ", assets);
   engine::SpriteLibrary::Instance().SetSearchPaths({assets + "/sprites"});
 
   parts_->runtime = std::make_unique<engine::Runtime>();
@@ -175,7 +207,7 @@ bool App::Init() {
   rt.SetBuildList(kBuildList);
   RegisterAllComponents(parts_->registry);
   parts_->identity = game::KeptIdentity;
-  parts_->sounds = std::make_unique<engine::AudioLibrary>(engine::DefaultSoundsFolder());
+  parts_->sounds = std::make_unique<engine::AudioLibrary>(SoundsDir());
   parts_->content = std::make_unique<engine::ContentLoader>(assets, parts_->registry);
   parts_->content->Provide(parts_->sounds.get());
   parts_->animators = std::make_unique<engine::AnimatorLibrary>(assets);
@@ -335,6 +367,23 @@ int App::Run() {
     if (!script.error.empty()) {
       engine::Log::Error(options_.script, ": ", script.error);
       return 2;
+    }
+  }
+  if (!options_.scene.empty()) {
+    engine::ComponentRegistry none;
+    std::vector<std::string> scenes = engine::ContentLoader(AssetsDir(), none).SceneNames();
+    if (std::find(scenes.begin(), scenes.end(), options_.scene) == scenes.end()) {
+      std::string known;
+      for (const std::string& name : scenes) known += (known.empty() ? "" : ", ") + name;
+      engine::Log::Error("--scene: there is no scene \"", options_.scene, "\" (the scenes are: ", known, ")");
+      return 2;
+    }
+  }
+  if (!options_.headless) {
+    if (std::string why = engine::NoDisplayReason(); !why.empty()) {
+      engine::Log::Error("no display to open the window on (", why,
+                         "): play it from a desktop session, or use --headless with --frames or --script");
+      return 1;
     }
   }
   if (!Init()) return 1;

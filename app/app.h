@@ -43,7 +43,10 @@ class App {
   std::string restartScene_;
 };
 
-// The folder of the game's content: $SCHOOL_ASSETS, else the source tree's.
+// The folder of the game's content: $SCHOOL_ASSETS, else the copy installed with the
+// binary, else the source tree's (a binary in the build folder).
 std::string AssetsDir();
+// The synthesised sounds: installed with the content, else beside the binary (the build folder).
+std::string SoundsDir();
 
 }  // namespace app

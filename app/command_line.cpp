@@ -17,7 +17,7 @@ template <typename T> bool ParseNumber(const std::string& s, T& out) {
 
 std::string UsageText() {
   return R"(usage: school [options]
-  --headless            no window, no sound device; fixed 1/60 s frames
+  --headless            no window, no sound device; fixed 1/60 s frames (needs --frames or --script)
   --fullscreen          fill the screen
   --windowed            run in a window
   --mute                no sound
@@ -26,7 +26,7 @@ std::string UsageText() {
   --seed N              seed of the random numbers (headless default 1)
   --width W --height H  size of the screen the game sees (headless default 1920 x 1080)
   --dpi D               dots per inch of that screen (headless default 160; 0: a screen that reports none)
-  --script FILE         play a script of touches and checks, then quit
+  --script FILE         play a script (touches, waits, camera moves, dumps, screenshots), then quit
   --frames N            run N frames, then quit (after the script, if any)
   --dump-state FILE     write the state dump at the end
   --help, --version
@@ -92,6 +92,9 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
       return fail("unknown option \"" + a + "\"");
     }
   }
+  // Nothing shows a headless run, so one with no end would run unseen until killed.
+  if (o.headless && !o.frames && o.script.empty() && !o.showHelp && !o.showVersion)
+    return fail("--headless needs --frames N or --script FILE (a headless run shows nothing and would never end)");
   return r;
 }
 

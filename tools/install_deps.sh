@@ -9,6 +9,7 @@ packages=(
   libsqlite3-dev sqlite3 nlohmann-json3-dev libbox2d-dev libicu-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libgl1-mesa-dri libegl-mesa0 fonts-dejavu-core fonts-sil-andika
+  xvfb xdotool imagemagick desktop-file-utils
   "$@"
 )
 

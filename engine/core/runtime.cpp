@@ -207,6 +207,7 @@ bool Runtime::LoadSceneNow(const std::string& name) {
     return false;
   }
   ActivateScene(std::move(scene));
+  Log::Info("scene \"", name, "\" started");
   return true;
 }
 

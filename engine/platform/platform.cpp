@@ -4,6 +4,8 @@
 #include <SDL_image.h>
 
 #include <csignal>
+#include <cstdlib>
+#include <cstring>
 
 #include "engine/core/log.h"
 #include "engine/platform/screen.h"
@@ -28,6 +30,37 @@ void InstallSignalHandlers() {
 
 bool QuitSignalReceived() { return gQuitSignal != 0; }
 
+namespace {
+
+bool EnvSet(const char* name) {
+  const char* v = std::getenv(name);
+  return v && *v;
+}
+
+// SDL falls back to drivers that draw nowhere when it finds no display.
+bool DrawsNowhere(const char* driver) {
+  return driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+}
+
+void SetWindowIcon(SDL_Window* window, const std::string& svg) {
+  SDL_RWops* rw = SDL_RWFromFile(svg.c_str(), "rb");
+  SDL_Surface* icon = rw ? IMG_LoadSizedSVG_RW(rw, 64, 64) : nullptr;
+  if (rw) SDL_RWclose(rw);
+  if (!icon) {
+    Log::Warning("window icon ", svg, " not read: ", IMG_GetError());
+    return;
+  }
+  SDL_SetWindowIcon(window, icon);
+  SDL_FreeSurface(icon);
+}
+
+}  // namespace
+
+std::string NoDisplayReason() {
+  if (EnvSet("DISPLAY") || EnvSet("WAYLAND_DISPLAY") || EnvSet("SDL_VIDEODRIVER")) return "";
+  return "neither DISPLAY nor WAYLAND_DISPLAY is set";
+}
+
 Platform::~Platform() { Close(); }
 
 bool Platform::Open(const PlatformOptions& options) {
@@ -44,11 +77,23 @@ bool Platform::Open(const PlatformOptions& options) {
   SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+  if (!options.title.empty()) SDL_SetHint(SDL_HINT_APP_NAME, options.title.c_str());
+  // SDL reads the app id from the environment only; one set by hand wins.
+  if (!options.appId.empty()) {
+    setenv("SDL_VIDEO_X11_WMCLASS", options.appId.c_str(), 0);
+    setenv("SDL_VIDEO_WAYLAND_WMCLASS", options.appId.c_str(), 0);
+  }
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     Log::Error("cannot start SDL video", options.headless ? " (offscreen driver)" : "", ": ", SDL_GetError());
     return false;
   }
   videoStarted_ = true;
+  if (!options.headless && DrawsNowhere(SDL_GetCurrentVideoDriver()) && !EnvSet("SDL_VIDEODRIVER")) {
+    Log::Error("no display to open the window on (SDL found none and fell back to its \"",
+               SDL_GetCurrentVideoDriver(), "\" driver)");
+    Close();
+    return false;
+  }
   InstallSignalHandlers();
 
   int w = options.width > 0 ? options.width : 1920;
@@ -65,13 +110,15 @@ bool Platform::Open(const PlatformOptions& options) {
     return false;
   }
   fullscreen_ = options.fullscreen && !options.headless;
+  if (!options.headless && !options.iconSvg.empty()) SetWindowIcon(window_, options.iconSvg);
   if (!CreateRenderer()) {
     Close();
     return false;
   }
   RefreshScreenSize();
   Log::Info("screen ", Screen::width(), "x", Screen::height(), " at ", Screen::dpi(), " dpi, ",
-            options.headless ? "headless" : "windowed", ", renderer ", rendererName_);
+            options.headless ? "headless" : "windowed", ", video ", SDL_GetCurrentVideoDriver(), ", renderer ",
+            rendererName_);
   return true;
 }
 

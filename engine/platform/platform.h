@@ -22,7 +22,11 @@ struct PlatformOptions {
   int width = 1920;    // window size (windowed) or screen size (headless)
   int height = 1080;
   float dpi = 160;     // headless only; a window asks its display
-  std::string title = "school";
+  std::string title;
+  // The desktop's name for the app (X11 WM_CLASS, Wayland app id): the name of its
+  // desktop file, so the desktop shows the window with that file's name and icon.
+  std::string appId;
+  std::string iconSvg;  // the window's icon, when given
 };
 
 class Platform {
@@ -88,5 +92,8 @@ class Platform {
 bool SaveRendererPng(SDL_Renderer* renderer, const std::string& path);
 // True once SIGINT or SIGTERM arrived (after Platform::Open installed the handlers).
 bool QuitSignalReceived();
+// Why a window could not be shown anywhere (no X11 or Wayland display named in the
+// environment, and no SDL video driver chosen by hand), or empty when it may be.
+std::string NoDisplayReason();
 
 }  // namespace engine

@@ -91,7 +91,8 @@ TEST(CommandLine, ParsesFlagsAndRejectsBadValues) {
   EXPECT_EQ(ok.options.dpi, 0);
 
   const std::vector<std::vector<std::string>> bad = {
-      {"--bogus"}, {"--frames"}, {"--frames", "ten"}, {"--width", "5"}, {"--dpi", "-1"}, {"--seed", "-3"}, {"--scene", ""}};
+      {"--bogus"}, {"--frames"}, {"--frames", "ten"}, {"--width", "5"}, {"--dpi", "-1"}, {"--seed", "-3"}, {"--scene", ""},
+      {"--headless"}, {"--headless", "--dump-state", "o.json"}};
   for (auto& args : bad) EXPECT_NE(ParseCommandLine(args).error, "") << args[0];
 }
 

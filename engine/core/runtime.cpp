@@ -207,7 +207,7 @@ bool Runtime::LoadSceneNow(const std::string& name) {
     return false;
   }
   ActivateScene(std::move(scene));
-  Log::Info("scene \"", name, "\" started");
+  Log::Info("scene \"", active_->name(), "\" started");  // `name` may have been the old scene's own
   return true;
 }
 

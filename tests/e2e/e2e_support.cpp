@@ -26,12 +26,10 @@ void TempDir::Write(const std::string& name, const std::string& text) const {
   std::ofstream(File(name), std::ios::binary) << text;
 }
 
-Run RunGame(const std::string& dataDir, const std::vector<std::string>& args, const std::string& assetsDir) {
+Run RunBinary(const std::string& env, const std::vector<std::string>& args) {
   // The GL driver is loaded and unloaded at run time, so a leak checker sees its
   // allocations without names; the unit tests check our own code for leaks.
-  std::string cmd = "ASAN_OPTIONS=detect_leaks=0 ";
-  if (!assetsDir.empty()) cmd += "SCHOOL_ASSETS='" + assetsDir + "' ";
-  cmd += std::string("'") + SCHOOL_BINARY + "' --headless --data-dir '" + dataDir + "'";
+  std::string cmd = "ASAN_OPTIONS=detect_leaks=0 " + env + " '" + SCHOOL_BINARY + "'";
   for (const std::string& a : args) cmd += " '" + a + "'";
   cmd += " 2>&1";
   Run run;
@@ -43,6 +41,12 @@ Run RunGame(const std::string& dataDir, const std::vector<std::string>& args, co
   int status = pclose(pipe);
   run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return run;
+}
+
+Run RunGame(const std::string& dataDir, const std::vector<std::string>& args, const std::string& assetsDir) {
+  std::vector<std::string> all = {"--headless", "--data-dir", dataDir};
+  all.insert(all.end(), args.begin(), args.end());
+  return RunBinary(assetsDir.empty() ? "" : "SCHOOL_ASSETS='" + assetsDir + "'", all);
 }
 
 nlohmann::json ReadJson(const std::string& path) {

@@ -31,6 +31,8 @@ class TempDir {
 // `school --headless --data-dir DIR` plus `args`; with `assetsDir`, on that content
 // folder (SCHOOL_ASSETS) instead of the game's.
 Run RunGame(const std::string& dataDir, const std::vector<std::string>& args, const std::string& assetsDir = "");
+// The game binary with exactly `args`, after the shell words `env` (say "env -u DISPLAY").
+Run RunBinary(const std::string& env, const std::vector<std::string>& args);
 nlohmann::json ReadJson(const std::string& path);
 // The dumped object with this path, or null.
 const nlohmann::json* FindObject(const nlohmann::json& dump, const std::string& path);

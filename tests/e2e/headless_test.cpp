@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -64,6 +65,43 @@ TEST(Headless, BadInputExitsWithCodeTwo) {
     e2e::Run run = RunGame(dir.path(), c.args);
     EXPECT_EQ(run.exitCode, 2) << c.args[0] << "\n" << run.log;
     EXPECT_NE(run.log.find(c.inLog), std::string::npos) << run.log;
+  }
+}
+
+// The exit codes the README promises: 0 done, 2 a bad command line or script, 1 the
+// game could not run (no display for a window, a scene that does not load).
+TEST(Headless, ExitCodesMatchTheReadme) {
+  e2e::TempDir dir;
+  std::filesystem::create_directories(dir.path() + "/assets/scenes");
+  dir.Write("assets/scenes/Broken.json", "{ \"objects\": [");
+  const std::string data = dir.File("data");
+  const std::string noDisplay = "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER";
+  const std::string brokenAssets = "SCHOOL_ASSETS='" + dir.File("assets") + "'";
+  struct Case {
+    std::string env;
+    std::vector<std::string> args;
+    int code;
+    const char* inLog;
+  } cases[] = {
+      {"", {"--help"}, 0, "usage: school"},
+      {"", {"--version"}, 0, "school "},
+      {"", {"--headless", "--data-dir", data, "--scene", "Main", "--frames", "2"}, 0, "scene \"Main\" started"},
+      {"", {"--headless", "--data-dir", data, "--scene", "Foo", "--frames", "2"}, 2,
+       "there is no scene \"Foo\" (the scenes are: HomePage, Main, Splash)"},
+      {"", {"--headless", "--data-dir", data, "--scene", "../scenes/Main", "--frames", "2"}, 2, "there is no scene"},
+      {"", {"--headless", "--data-dir", data}, 2, "--headless needs --frames N or --script FILE"},
+      {"", {"--headless", "--data-dir", data, "--dump-state", dir.File("o.json")}, 2, "--headless needs"},
+      {"", {"--width"}, 2, "--width needs a size"},
+      {noDisplay, {"--data-dir", data, "--scene", "Main"}, 1, "no display to open the window on"},
+      {brokenAssets, {"--headless", "--data-dir", data, "--scene", "Broken", "--frames", "2"}, 1,
+       "the scene \"Broken\" did not load"},
+  };
+  for (const Case& c : cases) {
+    e2e::Run run = e2e::RunBinary(c.env, c.args);
+    std::string what = c.env + " school";
+    for (const std::string& a : c.args) what += " " + a;
+    EXPECT_EQ(run.exitCode, c.code) << what << "\n" << run.log;
+    EXPECT_NE(run.log.find(c.inLog), std::string::npos) << what << "\n" << run.log;
   }
 }
 

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
 #include "engine/physics/collider2d.h"
+#include "engine/physics/layer_mask.h"
 #include "engine/physics/physics2d.h"
 #include "engine/platform/screen.h"
 #include "engine/render/camera.h"
@@ -100,6 +102,12 @@ void DragAndDropWithMultipleTouch::HandleTouches() {
     const engine::Camera* cam = engine::Camera::main();
     for (const Touch& touch : touches) {
       Vector3 fingerPoint = cam ? cam->ScreenToWorldPoint({touch.position.x, touch.position.y, 0}) : Vector3{};
+      if (touch.phase == TouchPhase::Began) {
+        // The finger let go less than 0.1 s ago and is down again: a new touch, which
+        // the old entry's wait must not swallow.
+        auto old = touchedObjectsDictionary.find(touch.fingerId);
+        if (old != touchedObjectsDictionary.end() && old->second.released) touchedObjectsDictionary.erase(old);
+      }
       if (cam && touch.phase == TouchPhase::Began && !touchedObjectsDictionary.contains(touch.fingerId)) {
         // The queries only matter to a pick-up, so only a touch that can pick up asks them.
         engine::Ray ray = cam->ScreenPointToRay(touch.position);
@@ -107,6 +115,14 @@ void DragAndDropWithMultipleTouch::HandleTouches() {
             engine::Physics2D::Raycast(ray.origin.xy(), ray.direction.xy(), kQueryReach, kObjectLayerMask).collider;
         engine::Collider2D* hit2 =
             engine::Physics2D::Raycast(ray.origin.xy(), ray.direction.xy(), kQueryReach, kTouchableLayerMask).collider;
+        if (!hit1 && !hit2) {
+          if (engine::Collider2D* near = NearestTakeable(fingerPoint)) {
+            if (engine::LayerInMask(near->gameObject()->layer, kObjectLayerMask))
+              hit1 = near;
+            else
+              hit2 = near;
+          }
+        }
         PickUp(touch, fingerPoint, hit1, hit2);
       }
       Release(touch);
@@ -125,11 +141,14 @@ void DragAndDropWithMultipleTouch::Hold(int fingerId, SceneObject* object, Vecto
   m.gameObject = object;
   m.offset = offset;
   m.life = object->lifeToken();
+  m.serial = ++nextSerial_;
   touchedObjectsDictionary[fingerId] = m;
 }
 
 void DragAndDropWithMultipleTouch::PickUp(const Touch& touch, Vector3 fingerPoint, engine::Collider2D* hit1,
                                           engine::Collider2D* hit2) {
+  // Nothing taken now is lifted before its finger drags, so a tap leaves it where it was.
+  dragDropOffset = {};
   SceneObject* o = hit1 ? hit1->gameObject() : nullptr;
   if (o && (o->CompareTag(Constants::TAG_OBJECT_CHARACTER) || o->CompareTag(Constants::TAG_OBJECT_MOVABLE))) {
     touchedObjectList.push_back(o);
@@ -224,8 +243,10 @@ void DragAndDropWithMultipleTouch::Release(const Touch& touch) {
       Deliver(touch, o);
     }
   }
-  StartCoroutine(UpdateTouchedObjectLists(touch, o));
-  ClearEdgeFlags();
+  StartCoroutine(UpdateTouchedObjectLists(touch, o, it->second.serial));
+  // The flags go with this finger; another finger at an edge keeps scrolling.
+  edgeRequests_.erase(touch.fingerId);
+  ApplyEdgeFlags();
 }
 
 void DragAndDropWithMultipleTouch::ReleaseCharacter(SceneObject* o) {
@@ -255,7 +276,7 @@ void DragAndDropWithMultipleTouch::ReleaseProp(SceneObject* o) {
   switch (m->movementType) {
     case MovementType::LIMITED_POSITION: m->CheckCurrentPositionToMoveLimitedPosition(); return;
     case MovementType::LIMITED_SECTION: return;  // such a prop has no release of its own
-    case MovementType::UNLIMITED: break;
+    case MovementType::UNLIMITED: KeepWithinRow(o); break;
     default:
       engine::Log::Warning("prop ", o->Path(), " has movement type ", static_cast<int>(m->movementType),
                            ", which no release knows; it falls");
@@ -315,10 +336,13 @@ void DragAndDropWithMultipleTouch::Drag(const Touch& touch, Vector3 fingerPoint)
     Deliver(touch, o);
     return;
   }
-  float k = LiftForScreen(static_cast<float>(engine::Screen::width()), engine::Screen::dpi());
-  dragDropOffset = {0, k, 0};
+  if (touch.phase == TouchPhase::Moved) entry->dragged = true;
+  if (entry->dragged) {
+    float k = LiftForScreen(static_cast<float>(engine::Screen::width()), engine::Screen::dpi());
+    dragDropOffset = {0, k, 0};
+  }
   // A stationary finger re-places it too, which keeps it under the finger while the camera scrolls.
-  o->SetPosition(fingerPoint + entry->offset + dragDropOffset);
+  o->SetPosition(fingerPoint + entry->offset + (entry->dragged ? dragDropOffset : Vector3{}));
   bool followsCamera = o->CompareTag(Constants::TAG_OBJECT_CHARACTER);
   if (!followsCamera && o->CompareTag(Constants::TAG_OBJECT_MOVING)) {
     auto* m = o->GetComponent<MovableObjectBehaviour>();
@@ -330,16 +354,70 @@ void DragAndDropWithMultipleTouch::Drag(const Touch& touch, Vector3 fingerPoint)
 void DragAndDropWithMultipleTouch::MoveCameraHorizontallyWithMovingObject(const Touch& mTouch) {
   swipeWithObjectTouchCurrentPosition = mTouch.position;
   float x = mTouch.position.x;
+  // A finger exactly on a threshold leaves its flag as it was.
+  EdgeRequest& asks = edgeRequests_[mTouch.fingerId];
+  if (x > startingXPositionToSwipeCameraToRight) asks.right = true;
+  if (x < startingXPositionToSwipeCameraToRight) asks.right = false;
+  if (x < startingXPositionToSwipeCameraToLeft) asks.left = true;
+  if (x > startingXPositionToSwipeCameraToLeft) asks.left = false;
+  ApplyEdgeFlags();
+}
+
+void DragAndDropWithMultipleTouch::ApplyEdgeFlags() {
   CameraMovementController* cmc = CameraController();
   if (!cmc) return;
-  // A finger exactly on a threshold leaves that flag as it was.
-  if (x > startingXPositionToSwipeCameraToRight) cmc->isReadyToMoveRightWithObject = true;
-  if (x < startingXPositionToSwipeCameraToRight) cmc->isReadyToMoveRightWithObject = false;
-  if (x < startingXPositionToSwipeCameraToLeft) cmc->isReadyToMoveLeftWithObject = true;
-  if (x > startingXPositionToSwipeCameraToLeft) cmc->isReadyToMoveLeftWithObject = false;
+  bool right = false, left = false;
+  for (const auto& [finger, asks] : edgeRequests_) {
+    right = right || asks.right;
+    left = left || asks.left;
+  }
+  cmc->isReadyToMoveRightWithObject = right;
+  cmc->isReadyToMoveLeftWithObject = left;
+}
+
+engine::Collider2D* DragAndDropWithMultipleTouch::NearestTakeable(Vector3 fingerPoint) const {
+  const engine::Camera* cam = engine::Camera::main();
+  float dpi = engine::Screen::dpi();
+  // Without a density the physical reach is unknown: only what is under the finger counts.
+  if (!cam || !(dpi > 0) || !std::isfinite(dpi) || !(cam->pixelsPerUnit() > 0)) return nullptr;
+  float reach = kReachMillimetres / 25.4f * dpi / cam->pixelsPerUnit();
+  for (engine::Collider2D* c :
+       engine::Physics2D::OverlapCircleAll(fingerPoint.xy(), reach, kObjectLayerMask | kTouchableLayerMask)) {
+    SceneObject* o = c->gameObject();
+    if (!o) continue;
+    if (o->CompareTag(Constants::TAG_OBJECT_TOUCHABLE)) return c;
+    if (engine::LayerInMask(o->layer, kObjectLayerMask) &&
+        (o->CompareTag(Constants::TAG_OBJECT_CHARACTER) || o->CompareTag(Constants::TAG_OBJECT_MOVABLE)))
+      return c;
+  }
+  return nullptr;
+}
+
+void DragAndDropWithMultipleTouch::KeepWithinRow(SceneObject* object) const {
+  CameraMovementController* cmc = CameraMovementController::Instance;
+  auto* body = object->GetComponent<engine::Collider2D>();
+  std::optional<CameraMovementController::Span> row = cmc ? cmc->RowSpan() : std::nullopt;
+  if (!row || !body) return;
+  engine::Bounds bounds = body->bounds();
+  float shift = 0;
+  if (bounds.max().x > row->right)
+    shift = row->right - bounds.max().x;
+  else if (bounds.min().x < row->left)
+    shift = row->left - bounds.min().x;
+  if (shift == 0) return;
+  engine::Log::Info("prop ", object->Path(), " let go past the end of the row; it falls ", shift,
+                    " units over, into the end room");
+  object->SetPosition(object->position() + Vector3{shift, 0, 0});
+}
+
+bool DragAndDropWithMultipleTouch::HoldsTouch(const Touch& touch) const {
+  auto it = touchedObjectsDictionary.find(touch.fingerId);
+  if (it == touchedObjectsDictionary.end()) return false;
+  return !(touch.phase == TouchPhase::Began && it->second.released);
 }
 
 void DragAndDropWithMultipleTouch::ClearEdgeFlags() {
+  edgeRequests_.clear();
   if (CameraMovementController* cmc = CameraController()) {
     cmc->isReadyToMoveLeftWithObject = false;
     cmc->isReadyToMoveRightWithObject = false;
@@ -352,9 +430,12 @@ DraggingObjectModel* DragAndDropWithMultipleTouch::LiveEntry(int fingerId) {
   return &it->second;
 }
 
-engine::Routine DragAndDropWithMultipleTouch::UpdateTouchedObjectLists(Touch touch, SceneObject* releasedObject) {
+engine::Routine DragAndDropWithMultipleTouch::UpdateTouchedObjectLists(Touch touch, SceneObject* releasedObject,
+                                                                      std::uint64_t entrySerial) {
   co_await engine::WaitSeconds(kCleanUpSeconds);
-  touchedObjectsDictionary.erase(touch.fingerId);
+  if (auto it = touchedObjectsDictionary.find(touch.fingerId);
+      it != touchedObjectsDictionary.end() && it->second.serial == entrySerial)
+    touchedObjectsDictionary.erase(it);
   if (auto it = std::find(touchedObjectList.begin(), touchedObjectList.end(), releasedObject);
       it != touchedObjectList.end())
     touchedObjectList.erase(it);

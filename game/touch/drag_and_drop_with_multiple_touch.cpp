@@ -136,13 +136,13 @@ void DragAndDropWithMultipleTouch::HandleTouches() {
   }
 }
 
-void DragAndDropWithMultipleTouch::Hold(int fingerId, SceneObject* object, Vector3 offset) {
+DraggingObjectModel& DragAndDropWithMultipleTouch::Hold(int fingerId, SceneObject* object, Vector3 offset) {
   DraggingObjectModel m;
   m.gameObject = object;
   m.offset = offset;
   m.life = object->lifeToken();
   m.serial = ++nextSerial_;
-  touchedObjectsDictionary[fingerId] = m;
+  return touchedObjectsDictionary[fingerId] = m;
 }
 
 void DragAndDropWithMultipleTouch::PickUp(const Touch& touch, Vector3 fingerPoint, engine::Collider2D* hit1,
@@ -154,6 +154,7 @@ void DragAndDropWithMultipleTouch::PickUp(const Touch& touch, Vector3 fingerPoin
     touchedObjectList.push_back(o);
     SceneObject* held = o;
     Vector3 offset = o->position() - fingerPoint;
+    SceneObject* restingParent = o->CompareTag(Constants::TAG_OBJECT_MOVABLE) ? o->parent() : nullptr;
     if (o->CompareTag(Constants::TAG_OBJECT_CHARACTER)) {
       CharacterBehaviour* c = o->GetComponent<CharacterBehaviour>();
       if (!c) {
@@ -188,7 +189,11 @@ void DragAndDropWithMultipleTouch::PickUp(const Touch& touch, Vector3 fingerPoin
     } else {
       engine::Log::Warning("prop ", o->Path(), " has no MovableObjectBehaviour; carried without one");
     }
-    Hold(touch.fingerId, held, offset);
+    DraggingObjectModel& entry = Hold(touch.fingerId, held, offset);
+    if (restingParent) {
+      entry.restingParent = restingParent;
+      entry.restingParentLife = restingParent->lifeToken();
+    }
     return;
   }
   if (o && o->CompareTag(Constants::TAG_OBJECT_TOUCHABLE)) {
@@ -238,7 +243,7 @@ void DragAndDropWithMultipleTouch::Release(const Touch& touch) {
     if (o->CompareTag(Constants::TAG_OBJECT_CHARACTER)) {
       ReleaseCharacter(o);
     } else if (Contains(o->tag, Constants::TAG_OBJECT_MOVING)) {
-      ReleaseProp(o);
+      ReleaseProp(o, it->second);
     } else if (Contains(o->tag, Constants::TAG_OBJECT_TOUCHABLE) && o->GetComponent<TouchableObject>()) {
       Deliver(touch, o);
     }
@@ -270,19 +275,21 @@ void DragAndDropWithMultipleTouch::ReleaseCharacter(SceneObject* o) {
   }
 }
 
-void DragAndDropWithMultipleTouch::ReleaseProp(SceneObject* o) {
+void DragAndDropWithMultipleTouch::ReleaseProp(SceneObject* o, const DraggingObjectModel& entry) {
   MovableObjectBehaviour* m = o->GetComponent<MovableObjectBehaviour>();
   if (!m) return;
   switch (m->movementType) {
     case MovementType::LIMITED_POSITION: m->CheckCurrentPositionToMoveLimitedPosition(); return;
     case MovementType::LIMITED_SECTION: return;  // such a prop has no release of its own
-    case MovementType::UNLIMITED: KeepWithinRow(o); break;
+    case MovementType::UNLIMITED: break;
     default:
       engine::Log::Warning("prop ", o->Path(), " has movement type ", static_cast<int>(m->movementType),
                            ", which no release knows; it falls");
       m->OnReleased();
       return;
   }
+  if (!entry.dragged && PutBack(o, *m, entry)) return;
+  KeepWithinRow(o);
   // A free hand under the prop takes it, unless the character's hands are locked
   // (a locked character still takes its one exceptional prop).
   if (m->isCollidedWithHand && m->handPositionObject) {
@@ -325,6 +332,28 @@ void DragAndDropWithMultipleTouch::ReleaseProp(SceneObject* o) {
     }
   }
   m->OnReleased();
+}
+
+bool DragAndDropWithMultipleTouch::PutBack(SceneObject* o, MovableObjectBehaviour& m, const DraggingObjectModel& entry) {
+  SceneObject* p = entry.restingParentLife.expired() ? nullptr : entry.restingParent;
+  if (!p) return false;
+  auto* collider = o->GetComponent<engine::Collider2D>();
+  if (p->CompareTag(Constants::TAG_LAYER)) {
+    m.OnSettled(p, ParentType::LAYER);
+  } else if (p->CompareTag(Constants::TAG_OBJECT_MOVABLE)) {
+    m.OnSettled(p, ParentType::MOVABLE_OBJECT);
+  } else if (auto* hand = p->GetComponent<CharacterHandBehaviour>()) {
+    if (hand->HasObject()) return false;  // it took something else meanwhile
+    m.handPositionObject = p;
+    hand->OnObjectHeld(collider);
+  } else if (auto* u = p->CompareTag(Constants::TAG_OBJECT_UNMOVABLE) ? p->GetComponent<UnmovableObjectBehaviour>()
+                                                                      : nullptr) {
+    m.OnSettled(p, ParentType::UNMOVABLE_OBJECT);
+    u->OnObjectPlaced(collider);
+  } else {
+    return false;
+  }
+  return true;
 }
 
 void DragAndDropWithMultipleTouch::Drag(const Touch& touch, Vector3 fingerPoint) {

@@ -41,6 +41,7 @@ class SceneObject;
 namespace game {
 
 class CameraMovementController;
+class MovableObjectBehaviour;
 
 // What one finger holds.
 struct DraggingObjectModel {
@@ -52,6 +53,11 @@ struct DraggingObjectModel {
   bool released = false;
   // The finger has moved since the pick-up: the object is lifted from then on.
   bool dragged = false;
+  // What a taken prop rested on (a floor, fixture, hand or prop), where a tap puts it
+  // back: let go on the spot it could land elsewhere (floors overlap; a shelf takes
+  // props only from above).
+  engine::SceneObject* restingParent = nullptr;
+  std::weak_ptr<const void> restingParentLife;
   // Tells this entry from a later one of the same finger.
   std::uint64_t serial = 0;
   // Expires when the held object is gone; such an entry is dropped.
@@ -116,10 +122,12 @@ class DragAndDropWithMultipleTouch : public engine::ComponentBase<DragAndDropWit
   // One pick-up case for a tappable object (case 2, or case 3 without the board update).
   void PickUpTouchable(const engine::Touch& touch, engine::Vector3 fingerPoint, engine::SceneObject* touched,
                        bool updateBoardAlpha);
-  void Hold(int fingerId, engine::SceneObject* object, engine::Vector3 offset);
+  DraggingObjectModel& Hold(int fingerId, engine::SceneObject* object, engine::Vector3 offset);
   void Release(const engine::Touch& touch);
   void ReleaseCharacter(engine::SceneObject* object);
-  void ReleaseProp(engine::SceneObject* object);
+  void ReleaseProp(engine::SceneObject* object, const DraggingObjectModel& entry);
+  // A tapped prop goes back to what it rested on; false when there is nothing to go back to.
+  bool PutBack(engine::SceneObject* object, MovableObjectBehaviour& prop, const DraggingObjectModel& entry);
   void Drag(const engine::Touch& touch, engine::Vector3 fingerPoint);
   void ClearEdgeFlags();
   // The camera's edge flags: set while any finger asks for them.

@@ -205,6 +205,25 @@ TEST(DragLoop, AFingerIdReusedAtOnceIsANewTouchThatTheOldCleanUpLeavesAlone) {
   EXPECT_TRUE(Loop().touchedObjectList.empty());
 }
 
+// Apple is 1 x 1 at (-4, 0), 108 pixels a unit; 4.5 mm is 28.3 pixels at 160 dpi.
+TEST(DragLoop, ATouchBesideAPropTakesItWithinReachOfTheFingerOnTheScreen) {
+  struct Case {
+    float dpi;
+    float pixelsFromTheEdge;
+    bool taken;
+  } cases[] = {
+      {160, 20, true}, {160, 36, false}, {320, 36, true},  // twice the density: twice the pixels
+      {0, 20, false},                                      // no density: only what is under the finger
+  };
+  for (const Case& c : cases) {
+    TouchWorld w(1920, 1080, c.dpi);
+    w.input().FingerDown(0, {w.ScreenOf("Apple").x - 54 - c.pixelsFromTheEdge, 540});
+    w.Frame();
+    EXPECT_EQ(w.Find("Apple")->tag == "TAG_OBJECT_MOVING", c.taken) << c.dpi << " dpi, " << c.pixelsFromTheEdge;
+    EXPECT_NEAR(w.CameraX(), 0, 1e-6);
+  }
+}
+
 TEST(DragLoop, AHeldObjectThatGoesAwayLeavesItsFingerHarmless) {
   TouchWorld w;
   w.input().FingerDown(0, w.ScreenOf("Apple"));

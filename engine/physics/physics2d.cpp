@@ -31,6 +31,12 @@ std::vector<Collider2D*> Physics2D::OverlapPointAll(Vector2 point, int layerMask
   return out;
 }
 
+std::vector<Collider2D*> Physics2D::OverlapCircleAll(Vector2 center, float radius, int layerMask) {
+  std::vector<Collider2D*> out;
+  if (PhysicsWorld* w = World()) w->OverlapCircleAll(center, radius, out, layerMask);
+  return out;
+}
+
 RaycastHit2D Physics2D::Raycast(Vector2 origin, Vector2 direction, float distance, int layerMask) {
   PhysicsWorld* w = World();
   return w ? w->Raycast(origin, direction, distance, layerMask) : RaycastHit2D{};

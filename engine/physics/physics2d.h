@@ -22,6 +22,8 @@ class Physics2D {
 
   static Collider2D* OverlapPoint(Vector2 point, int layerMask = DefaultRaycastLayers);
   static std::vector<Collider2D*> OverlapPointAll(Vector2 point, int layerMask = DefaultRaycastLayers);
+  // Nearest first (see PhysicsWorld::OverlapCircleAll).
+  static std::vector<Collider2D*> OverlapCircleAll(Vector2 center, float radius, int layerMask = DefaultRaycastLayers);
   static RaycastHit2D Raycast(Vector2 origin, Vector2 direction, float distance = kUnlimited,
                               int layerMask = DefaultRaycastLayers);
   static std::vector<RaycastHit2D> RaycastAll(Vector2 origin, Vector2 direction, float distance = kUnlimited,

@@ -2,11 +2,14 @@
 
 #include <array>
 
+#include <box2d/b2_distance.h>
 #include <box2d/box2d.h>
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
+#include <utility>
 
 #include "engine/core/log.h"
 #include "engine/physics/collider2d.h"
@@ -898,6 +901,27 @@ struct PhysicsWorld::Impl {
     return false;
   }
 
+  // How far `p` is from the shape: 0 inside it.
+  float DistanceTo(const Slot& s, b2Vec2 p) const {
+    if (s.circle) return std::max(0.0f, b2Distance(p, s.circleShape.m_p) - s.circleShape.m_radius);
+    float best = std::numeric_limits<float>::infinity();
+    for (const b2PolygonShape& poly : s.polys) {
+      if (poly.TestPoint(kIdentity, p)) return 0;
+      b2DistanceInput in;
+      in.proxyA.Set(&p, 1, 0.0f);
+      in.proxyB.Set(&poly, 0);
+      in.transformA = kIdentity;
+      in.transformB = kIdentity;
+      in.useRadii = false;
+      b2SimplexCache cache;
+      cache.count = 0;
+      b2DistanceOutput out;
+      b2Distance(&out, &cache, &in);
+      best = std::min(best, out.distance);
+    }
+    return best;
+  }
+
   bool Selectable(const Slot& s, int layerMask, bool hitTriggers) const {
     if (!s.collider || !s.participates) return false;
     if (s.trigger && !hitTriggers) return false;
@@ -1152,6 +1176,45 @@ int PhysicsWorld::OverlapPointAll(Vector2 point, std::vector<Collider2D*>& out, 
   w.tree.Query(&q, box);
   for (uint32_t idx : w.queryScratch) out.push_back(w.slots[idx].collider);
   std::sort(out.begin(), out.end(), [&w](Collider2D* x, Collider2D* y) { return w.Before(*x, *y); });
+  return static_cast<int>(out.size());
+}
+
+int PhysicsWorld::OverlapCircleAll(Vector2 center, float radius, std::vector<Collider2D*>& out, int layerMask) {
+  out.clear();
+  Impl& w = *impl_;
+  if (!Finite(center.x) || !Finite(center.y) || !Finite(radius)) {
+    Log::Warning("physics circle query with a value that is not a finite number; nothing found");
+    return 0;
+  }
+  radius = std::max(radius, 0.0f);
+  w.SyncJoined();
+  w.queryScratch.clear();
+  struct BoxQuery {
+    const Impl* impl;
+    int mask;
+    bool hitTriggers;
+    std::vector<uint32_t>* out;
+    bool QueryCallback(int32_t proxy) {
+      auto idx = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(impl->tree.GetUserData(proxy)));
+      if (impl->Selectable(impl->slots[idx], mask, hitTriggers)) out->push_back(idx);
+      return true;
+    }
+  } q{&w, layerMask, queriesHitTriggers, &w.queryScratch};
+  b2Vec2 c = ToB2(center);
+  b2AABB box;
+  box.lowerBound = c - b2Vec2(radius, radius);
+  box.upperBound = c + b2Vec2(radius, radius);
+  w.tree.Query(&q, box);
+  std::vector<std::pair<float, Collider2D*>> near;
+  for (uint32_t idx : w.queryScratch) {
+    float d = w.DistanceTo(w.slots[idx], c);
+    if (d <= radius) near.emplace_back(d, w.slots[idx].collider);
+  }
+  std::sort(near.begin(), near.end(), [&w](const auto& x, const auto& y) {
+    if (x.first != y.first) return x.first < y.first;
+    return w.Before(*x.second, *y.second);
+  });
+  for (const auto& n : near) out.push_back(n.second);
   return static_cast<int>(out.size());
 }
 

@@ -80,6 +80,11 @@ class PhysicsWorld final : public FrameSystem {
   // The colliders containing `point`, drawn-on-top first (see SetDrawOrder), then by
   // creation order. `out` is cleared first; returns its size.
   int OverlapPointAll(Vector2 point, std::vector<Collider2D*>& out, int layerMask = kDefaultRaycastLayers);
+  // The colliders whose shapes come within `radius` of `center` (one containing it is at
+  // distance 0), nearest first; equal distances drawn-on-top first, then by creation
+  // order. `out` is cleared first; returns its size.
+  int OverlapCircleAll(Vector2 center, float radius, std::vector<Collider2D*>& out,
+                       int layerMask = kDefaultRaycastLayers);
   // The first collider OverlapPointAll would list, or null.
   Collider2D* OverlapPoint(Vector2 point, int layerMask = kDefaultRaycastLayers);
   // Every collider the ray meets within `distance` of `origin`, nearest first; equal

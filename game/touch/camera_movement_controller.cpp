@@ -1,5 +1,6 @@
 #include "game/touch/camera_movement_controller.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/log.h"
@@ -26,8 +27,9 @@ using engine::Vector3;
 
 CameraMovementController* CameraMovementController::Instance = nullptr;
 
-float CameraMovementController::RightEdgeLimit(float sectionWidth, int sections, float h) {
-  return sectionWidth * static_cast<float>(sections) - 1.5f * h;
+float CameraMovementController::RightEdgeLimit(float rowRight, float h, float left) {
+  // A view wider than the row stays at its left end.
+  return std::max(left, rowRight - h);
 }
 
 void CameraMovementController::Awake() {
@@ -45,28 +47,51 @@ void CameraMovementController::OnDestroy() {
 
 int CameraMovementController::StartPriority() const { return StartOrder::kSceneController; }
 
-int CameraMovementController::SectionCount() const {
-  if (SectionsContainerController::Instance)
-    return static_cast<int>(SectionsContainerController::Instance->sectionsTransformList.size());
+std::vector<engine::SceneObject*> CameraMovementController::Sections() const {
+  if (SectionsContainerController::Instance) return SectionsContainerController::Instance->sectionsTransformList;
   // A scene without the container (a test fixture): its sections by tag.
-  if (!engine::Runtime::HasCurrent()) return 0;
-  return static_cast<int>(engine::Runtime::Current().FindGameObjectsWithTag(Constants::TAG_SECTION).size());
+  if (!engine::Runtime::HasCurrent()) return {};
+  return engine::Runtime::Current().FindGameObjectsWithTag(Constants::TAG_SECTION);
+}
+
+std::optional<CameraMovementController::Span> CameraMovementController::RowSpan() const {
+  std::optional<Span> span;
+  for (const engine::SceneObject* section : Sections()) {
+    if (!section) continue;
+    float x = section->position().x;
+    if (!span) span = Span{x, x};
+    span->left = std::min(span->left, x);
+    span->right = std::max(span->right, x);
+  }
+  if (span) {
+    span->left -= distanceBetweenTwoSections / 2;
+    span->right += distanceBetweenTwoSections / 2;
+  }
+  return span;
 }
 
 void CameraMovementController::Start() {
-  swipeOptimizer = 62.5f;
-  engine::Log::Debug("camera: swipeOptimizer ", swipeOptimizer);
-  gameObject()->SetPosition({PlayerPrefsUtils::CAMERA_POSITION(), 0, kCameraZ});
   const engine::Camera* cam = gameObject()->GetComponent<engine::Camera>();
   if (!cam) cam = engine::Camera::main();
+  FollowScreen(cam);
+  engine::Log::Debug("camera: swipeOptimizer ", swipeOptimizer);
   float h = cam ? cam->aspect() * cam->orthographicSize : 0;
   leftEdgeLimitForXPosition = 0;
-  rightEdgeLimitForXPosition = RightEdgeLimit(distanceBetweenTwoSections, SectionCount(), h);
+  // The row was lined up with the left screen edge before this, so its span is final.
+  std::optional<Span> row = RowSpan();
+  rightEdgeLimitForXPosition = RightEdgeLimit(row ? row->right : 0, h, leftEdgeLimitForXPosition);
+
+  float saved = PlayerPrefsUtils::CAMERA_POSITION();
+  float x = ClampX(saved);
+  if (x != saved)
+    engine::Log::Warning("camera: the saved x ", saved, " is outside the row's ", leftEdgeLimitForXPosition, " to ",
+                         rightEdgeLimitForXPosition, " on this screen; the camera starts at ", x);
+  gameObject()->SetPosition({x, 0, kCameraZ});
   cameraFollowPosition = gameObject()->position();
 }
 
 float CameraMovementController::ClampX(float x) const {
-  if (x < leftEdgeLimitForXPosition) return leftEdgeLimitForXPosition;
+  if (std::isnan(x) || x < leftEdgeLimitForXPosition) return leftEdgeLimitForXPosition;
   if (x > rightEdgeLimitForXPosition) return rightEdgeLimitForXPosition;
   return x;
 }
@@ -124,13 +149,12 @@ void CameraMovementController::Swipe(const Touch& touch, float dt) {
       return;
   }
   // Nor does a finger that holds something, or did within the last 0.1 s.
-  if (DragAndDropWithMultipleTouch::Instance &&
-      DragAndDropWithMultipleTouch::Instance->touchedObjectsDictionary.contains(touch.fingerId))
-    return;
+  if (DragAndDropWithMultipleTouch::Instance && DragAndDropWithMultipleTouch::Instance->HoldsTouch(touch)) return;
 
   switch (touch.phase) {
     case TouchPhase::Began:
-      additionalMovementTween.Kill();
+      isSwipeCatchingGlide = false;
+      KillGlideForSwipe();
       touchStartPosition = touch.position;
       totalSwipeTime = 0.05f;
       deltaPositionX = 0;
@@ -139,6 +163,7 @@ void CameraMovementController::Swipe(const Touch& touch, float dt) {
       isReadyToHandleAdditionalDistanceAfterTouchEnded = false;
       totalSwipeTime += dt;
       deltaPositionX = touch.deltaPosition.x;
+      FollowScreen(engine::Camera::main());  // a desktop window may have been resized
       float x = ClampX(gameObject()->position().x - deltaPositionX / swipeOptimizer);
       SetCameraX(x);
       cameraFollowPosition.x = x;
@@ -146,15 +171,16 @@ void CameraMovementController::Swipe(const Touch& touch, float dt) {
     }
     case TouchPhase::Stationary:
       isReadyToHandleAdditionalDistanceAfterTouchEnded = false;
-      additionalMovementTween.Kill();
+      KillGlideForSwipe();
       touchStartPosition = touch.position;
       totalSwipeTime = 0.05f;
       break;
     case TouchPhase::Ended:
     case TouchPhase::Canceled: {
       float d = std::fabs(touchStartPosition.x - touch.position.x);
-      bool farEnough = hasAdditionalMovement ? d > minimumSwipeDistanceToMoveCamera / 2
-                                             : d > minimumSwipeDistanceToMoveCamera;
+      bool farEnough = hasAdditionalMovement || isSwipeCatchingGlide ? d > minimumSwipeDistanceToMoveCamera / 2
+                                                                     : d > minimumSwipeDistanceToMoveCamera;
+      isSwipeCatchingGlide = false;
       bool stillFast = (std::fabs(touch.deltaPosition.x) + std::fabs(deltaPositionX)) / 2 >= 25;
       if (farEnough && stillFast) {
         additionalMovement = d / (totalSwipeTime * swipeTimeOptimizer);
@@ -172,6 +198,19 @@ void CameraMovementController::Swipe(const Touch& touch, float dt) {
       break;
     }
   }
+}
+
+void CameraMovementController::FollowScreen(const engine::Camera* cam) {
+  // The world under a swiping finger stays under it: as many pixels a unit as the screen shows.
+  if (cam && cam->pixelsPerUnit() > 0 && std::isfinite(cam->pixelsPerUnit())) swipeOptimizer = cam->pixelsPerUnit();
+}
+
+void CameraMovementController::KillGlideForSwipe() {
+  // A killed glide never completes: it is over here, or the shorter fling distance
+  // would outlast it for good.
+  if (hasAdditionalMovement) isSwipeCatchingGlide = true;
+  additionalMovementTween.Kill();
+  hasAdditionalMovement = false;
 }
 
 void CameraMovementController::HandleAdditionalMovementOnTouchEnded() {

@@ -1,17 +1,23 @@
 #pragma once
 // The camera along the row of sections: a finger swiping over empty space drags the
-// view (62.5 pixels per world unit, opposite to the finger) and, lifted fast enough,
-// flings it on with an easing glide; while the drag loop raises an edge flag the follow
-// point advances at movementAmountWithObject units per second and the camera chases it.
-// The camera x stays within [left limit, right limit]; y stays where it was put (0 at
-// start) and z -10. It starts at the saved x. Sits on the main camera.
+// view (opposite to the finger, so the world under the finger stays under it) and,
+// lifted fast enough, flings it on with an easing glide; while the drag loop raises an
+// edge flag the follow point advances at movementAmountWithObject units per second and
+// the camera chases it. The camera x stays within [left limit, right limit], so the view
+// never shows past the ends of the row; y stays where it was put (0 at start) and z -10.
+// It starts at the saved x, brought within the limits. Sits on the main camera.
 
 #include <optional>
+#include <vector>
 
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 #include "engine/input/touch.h"
 #include "engine/tween/tween.h"
+
+namespace engine {
+class Camera;
+}
 
 namespace game {
 
@@ -40,8 +46,11 @@ class CameraMovementController : public engine::ComponentBase<CameraMovementCont
   float additionalMovement = 0;        // length of the last fling, world units
   float swipeTimeOptimizer = 100;      // swipe pixels per second -> fling world units
   float totalSwipeTime = 0.05f;        // seconds since the swipe started, plus 0.05
-  float swipeOptimizer = 62.5f;        // swipe pixels per world unit
+  float swipeOptimizer = 62.5f;        // swipe pixels per world unit: the screen's, at every swipe step
   float minimumSwipeDistanceToMoveCamera = 50;
+  // The swipe under way stopped a running glide: it flings past half the shortest
+  // distance, as one made while a glide runs.
+  bool isSwipeCatchingGlide = false;
   bool isReadyToHandleAdditionalDistanceAfterTouchEnded = false;
   engine::Vector2 touchStartPosition;
   float deltaPositionX = 0;
@@ -63,15 +72,27 @@ class CameraMovementController : public engine::ComponentBase<CameraMovementCont
   // controller keeps from then on.
   void PlaceAt(float x, std::optional<float> y = std::nullopt);
 
-  // The limits for `sections` sections with a half view width `h`: 0 and
-  // sectionWidth * sections - 1.5 * h.
-  static float RightEdgeLimit(float sectionWidth, int sections, float h);
+  // The x span of the row, from the left edge of its leftmost section to the right edge
+  // of its rightmost (a section is distanceBetweenTwoSections wide, centred on its
+  // origin); nothing when the scene has no sections.
+  struct Span {
+    float left = 0;
+    float right = 0;
+  };
+  std::optional<Span> RowSpan() const;
+
+  // The highest camera x for a row ending at `rowRight` seen with a half view width `h`,
+  // never below `left`: the view's right edge meets the end of the row.
+  static float RightEdgeLimit(float rowRight, float h, float left);
 
  private:
   void Swipe(const engine::Touch& touch, float dt);
   void SetCameraX(float x);
+  // Within the limits; a value that is not a number is the left limit.
   float ClampX(float x) const;
-  int SectionCount() const;
+  std::vector<engine::SceneObject*> Sections() const;
+  void KillGlideForSwipe();
+  void FollowScreen(const engine::Camera* cam);
 };
 
 }  // namespace game

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
 #include "engine/physics/collider2d.h"
+#include "engine/physics/layer_mask.h"
 #include "engine/physics/physics2d.h"
 #include "engine/platform/screen.h"
 #include "engine/render/camera.h"
@@ -100,6 +102,12 @@ void DragAndDropWithMultipleTouch::HandleTouches() {
     const engine::Camera* cam = engine::Camera::main();
     for (const Touch& touch : touches) {
       Vector3 fingerPoint = cam ? cam->ScreenToWorldPoint({touch.position.x, touch.position.y, 0}) : Vector3{};
+      if (touch.phase == TouchPhase::Began) {
+        // The finger let go less than 0.1 s ago and is down again: a new touch, which
+        // the old entry's wait must not swallow.
+        auto old = touchedObjectsDictionary.find(touch.fingerId);
+        if (old != touchedObjectsDictionary.end() && old->second.released) touchedObjectsDictionary.erase(old);
+      }
       if (cam && touch.phase == TouchPhase::Began && !touchedObjectsDictionary.contains(touch.fingerId)) {
         // The queries only matter to a pick-up, so only a touch that can pick up asks them.
         engine::Ray ray = cam->ScreenPointToRay(touch.position);
@@ -107,6 +115,14 @@ void DragAndDropWithMultipleTouch::HandleTouches() {
             engine::Physics2D::Raycast(ray.origin.xy(), ray.direction.xy(), kQueryReach, kObjectLayerMask).collider;
         engine::Collider2D* hit2 =
             engine::Physics2D::Raycast(ray.origin.xy(), ray.direction.xy(), kQueryReach, kTouchableLayerMask).collider;
+        if (!hit1 && !hit2) {
+          if (engine::Collider2D* near = NearestTakeable(fingerPoint)) {
+            if (engine::LayerInMask(near->gameObject()->layer, kObjectLayerMask))
+              hit1 = near;
+            else
+              hit2 = near;
+          }
+        }
         PickUp(touch, fingerPoint, hit1, hit2);
       }
       Release(touch);
@@ -120,21 +136,25 @@ void DragAndDropWithMultipleTouch::HandleTouches() {
   }
 }
 
-void DragAndDropWithMultipleTouch::Hold(int fingerId, SceneObject* object, Vector3 offset) {
+DraggingObjectModel& DragAndDropWithMultipleTouch::Hold(int fingerId, SceneObject* object, Vector3 offset) {
   DraggingObjectModel m;
   m.gameObject = object;
   m.offset = offset;
   m.life = object->lifeToken();
-  touchedObjectsDictionary[fingerId] = m;
+  m.serial = ++nextSerial_;
+  return touchedObjectsDictionary[fingerId] = m;
 }
 
 void DragAndDropWithMultipleTouch::PickUp(const Touch& touch, Vector3 fingerPoint, engine::Collider2D* hit1,
                                           engine::Collider2D* hit2) {
+  // Nothing taken now is lifted before its finger drags, so a tap leaves it where it was.
+  dragDropOffset = {};
   SceneObject* o = hit1 ? hit1->gameObject() : nullptr;
   if (o && (o->CompareTag(Constants::TAG_OBJECT_CHARACTER) || o->CompareTag(Constants::TAG_OBJECT_MOVABLE))) {
     touchedObjectList.push_back(o);
     SceneObject* held = o;
     Vector3 offset = o->position() - fingerPoint;
+    SceneObject* restingParent = o->CompareTag(Constants::TAG_OBJECT_MOVABLE) ? o->parent() : nullptr;
     if (o->CompareTag(Constants::TAG_OBJECT_CHARACTER)) {
       CharacterBehaviour* c = o->GetComponent<CharacterBehaviour>();
       if (!c) {
@@ -169,7 +189,11 @@ void DragAndDropWithMultipleTouch::PickUp(const Touch& touch, Vector3 fingerPoin
     } else {
       engine::Log::Warning("prop ", o->Path(), " has no MovableObjectBehaviour; carried without one");
     }
-    Hold(touch.fingerId, held, offset);
+    DraggingObjectModel& entry = Hold(touch.fingerId, held, offset);
+    if (restingParent) {
+      entry.restingParent = restingParent;
+      entry.restingParentLife = restingParent->lifeToken();
+    }
     return;
   }
   if (o && o->CompareTag(Constants::TAG_OBJECT_TOUCHABLE)) {
@@ -219,13 +243,15 @@ void DragAndDropWithMultipleTouch::Release(const Touch& touch) {
     if (o->CompareTag(Constants::TAG_OBJECT_CHARACTER)) {
       ReleaseCharacter(o);
     } else if (Contains(o->tag, Constants::TAG_OBJECT_MOVING)) {
-      ReleaseProp(o);
+      ReleaseProp(o, it->second);
     } else if (Contains(o->tag, Constants::TAG_OBJECT_TOUCHABLE) && o->GetComponent<TouchableObject>()) {
       Deliver(touch, o);
     }
   }
-  StartCoroutine(UpdateTouchedObjectLists(touch, o));
-  ClearEdgeFlags();
+  StartCoroutine(UpdateTouchedObjectLists(touch, o, it->second.serial));
+  // The flags go with this finger; another finger at an edge keeps scrolling.
+  edgeRequests_.erase(touch.fingerId);
+  ApplyEdgeFlags();
 }
 
 void DragAndDropWithMultipleTouch::ReleaseCharacter(SceneObject* o) {
@@ -249,7 +275,7 @@ void DragAndDropWithMultipleTouch::ReleaseCharacter(SceneObject* o) {
   }
 }
 
-void DragAndDropWithMultipleTouch::ReleaseProp(SceneObject* o) {
+void DragAndDropWithMultipleTouch::ReleaseProp(SceneObject* o, const DraggingObjectModel& entry) {
   MovableObjectBehaviour* m = o->GetComponent<MovableObjectBehaviour>();
   if (!m) return;
   switch (m->movementType) {
@@ -262,6 +288,8 @@ void DragAndDropWithMultipleTouch::ReleaseProp(SceneObject* o) {
       m->OnReleased();
       return;
   }
+  if (!entry.dragged && PutBack(o, *m, entry)) return;
+  KeepWithinRow(o);
   // A free hand under the prop takes it, unless the character's hands are locked
   // (a locked character still takes its one exceptional prop).
   if (m->isCollidedWithHand && m->handPositionObject) {
@@ -306,6 +334,28 @@ void DragAndDropWithMultipleTouch::ReleaseProp(SceneObject* o) {
   m->OnReleased();
 }
 
+bool DragAndDropWithMultipleTouch::PutBack(SceneObject* o, MovableObjectBehaviour& m, const DraggingObjectModel& entry) {
+  SceneObject* p = entry.restingParentLife.expired() ? nullptr : entry.restingParent;
+  if (!p) return false;
+  auto* collider = o->GetComponent<engine::Collider2D>();
+  if (p->CompareTag(Constants::TAG_LAYER)) {
+    m.OnSettled(p, ParentType::LAYER);
+  } else if (p->CompareTag(Constants::TAG_OBJECT_MOVABLE)) {
+    m.OnSettled(p, ParentType::MOVABLE_OBJECT);
+  } else if (auto* hand = p->GetComponent<CharacterHandBehaviour>()) {
+    if (hand->HasObject()) return false;  // it took something else meanwhile
+    m.handPositionObject = p;
+    hand->OnObjectHeld(collider);
+  } else if (auto* u = p->CompareTag(Constants::TAG_OBJECT_UNMOVABLE) ? p->GetComponent<UnmovableObjectBehaviour>()
+                                                                      : nullptr) {
+    m.OnSettled(p, ParentType::UNMOVABLE_OBJECT);
+    u->OnObjectPlaced(collider);
+  } else {
+    return false;
+  }
+  return true;
+}
+
 void DragAndDropWithMultipleTouch::Drag(const Touch& touch, Vector3 fingerPoint) {
   if (touch.phase != TouchPhase::Moved && touch.phase != TouchPhase::Stationary) return;
   DraggingObjectModel* entry = LiveEntry(touch.fingerId);
@@ -315,10 +365,13 @@ void DragAndDropWithMultipleTouch::Drag(const Touch& touch, Vector3 fingerPoint)
     Deliver(touch, o);
     return;
   }
-  float k = LiftForScreen(static_cast<float>(engine::Screen::width()), engine::Screen::dpi());
-  dragDropOffset = {0, k, 0};
+  if (touch.phase == TouchPhase::Moved) entry->dragged = true;
+  if (entry->dragged) {
+    float k = LiftForScreen(static_cast<float>(engine::Screen::width()), engine::Screen::dpi());
+    dragDropOffset = {0, k, 0};
+  }
   // A stationary finger re-places it too, which keeps it under the finger while the camera scrolls.
-  o->SetPosition(fingerPoint + entry->offset + dragDropOffset);
+  o->SetPosition(fingerPoint + entry->offset + (entry->dragged ? dragDropOffset : Vector3{}));
   bool followsCamera = o->CompareTag(Constants::TAG_OBJECT_CHARACTER);
   if (!followsCamera && o->CompareTag(Constants::TAG_OBJECT_MOVING)) {
     auto* m = o->GetComponent<MovableObjectBehaviour>();
@@ -330,16 +383,70 @@ void DragAndDropWithMultipleTouch::Drag(const Touch& touch, Vector3 fingerPoint)
 void DragAndDropWithMultipleTouch::MoveCameraHorizontallyWithMovingObject(const Touch& mTouch) {
   swipeWithObjectTouchCurrentPosition = mTouch.position;
   float x = mTouch.position.x;
+  // A finger exactly on a threshold leaves its flag as it was.
+  EdgeRequest& asks = edgeRequests_[mTouch.fingerId];
+  if (x > startingXPositionToSwipeCameraToRight) asks.right = true;
+  if (x < startingXPositionToSwipeCameraToRight) asks.right = false;
+  if (x < startingXPositionToSwipeCameraToLeft) asks.left = true;
+  if (x > startingXPositionToSwipeCameraToLeft) asks.left = false;
+  ApplyEdgeFlags();
+}
+
+void DragAndDropWithMultipleTouch::ApplyEdgeFlags() {
   CameraMovementController* cmc = CameraController();
   if (!cmc) return;
-  // A finger exactly on a threshold leaves that flag as it was.
-  if (x > startingXPositionToSwipeCameraToRight) cmc->isReadyToMoveRightWithObject = true;
-  if (x < startingXPositionToSwipeCameraToRight) cmc->isReadyToMoveRightWithObject = false;
-  if (x < startingXPositionToSwipeCameraToLeft) cmc->isReadyToMoveLeftWithObject = true;
-  if (x > startingXPositionToSwipeCameraToLeft) cmc->isReadyToMoveLeftWithObject = false;
+  bool right = false, left = false;
+  for (const auto& [finger, asks] : edgeRequests_) {
+    right = right || asks.right;
+    left = left || asks.left;
+  }
+  cmc->isReadyToMoveRightWithObject = right;
+  cmc->isReadyToMoveLeftWithObject = left;
+}
+
+engine::Collider2D* DragAndDropWithMultipleTouch::NearestTakeable(Vector3 fingerPoint) const {
+  const engine::Camera* cam = engine::Camera::main();
+  float dpi = engine::Screen::dpi();
+  // Without a density the physical reach is unknown: only what is under the finger counts.
+  if (!cam || !(dpi > 0) || !std::isfinite(dpi) || !(cam->pixelsPerUnit() > 0)) return nullptr;
+  float reach = kReachMillimetres / 25.4f * dpi / cam->pixelsPerUnit();
+  for (engine::Collider2D* c :
+       engine::Physics2D::OverlapCircleAll(fingerPoint.xy(), reach, kObjectLayerMask | kTouchableLayerMask)) {
+    SceneObject* o = c->gameObject();
+    if (!o) continue;
+    if (o->CompareTag(Constants::TAG_OBJECT_TOUCHABLE)) return c;
+    if (engine::LayerInMask(o->layer, kObjectLayerMask) &&
+        (o->CompareTag(Constants::TAG_OBJECT_CHARACTER) || o->CompareTag(Constants::TAG_OBJECT_MOVABLE)))
+      return c;
+  }
+  return nullptr;
+}
+
+void DragAndDropWithMultipleTouch::KeepWithinRow(SceneObject* object) const {
+  CameraMovementController* cmc = CameraMovementController::Instance;
+  auto* body = object->GetComponent<engine::Collider2D>();
+  std::optional<CameraMovementController::Span> row = cmc ? cmc->RowSpan() : std::nullopt;
+  if (!row || !body) return;
+  engine::Bounds bounds = body->bounds();
+  float shift = 0;
+  if (bounds.max().x > row->right)
+    shift = row->right - bounds.max().x;
+  else if (bounds.min().x < row->left)
+    shift = row->left - bounds.min().x;
+  if (shift == 0) return;
+  engine::Log::Info("prop ", object->Path(), " let go past the end of the row; it falls ", shift,
+                    " units over, into the end room");
+  object->SetPosition(object->position() + Vector3{shift, 0, 0});
+}
+
+bool DragAndDropWithMultipleTouch::HoldsTouch(const Touch& touch) const {
+  auto it = touchedObjectsDictionary.find(touch.fingerId);
+  if (it == touchedObjectsDictionary.end()) return false;
+  return !(touch.phase == TouchPhase::Began && it->second.released);
 }
 
 void DragAndDropWithMultipleTouch::ClearEdgeFlags() {
+  edgeRequests_.clear();
   if (CameraMovementController* cmc = CameraController()) {
     cmc->isReadyToMoveLeftWithObject = false;
     cmc->isReadyToMoveRightWithObject = false;
@@ -352,9 +459,12 @@ DraggingObjectModel* DragAndDropWithMultipleTouch::LiveEntry(int fingerId) {
   return &it->second;
 }
 
-engine::Routine DragAndDropWithMultipleTouch::UpdateTouchedObjectLists(Touch touch, SceneObject* releasedObject) {
+engine::Routine DragAndDropWithMultipleTouch::UpdateTouchedObjectLists(Touch touch, SceneObject* releasedObject,
+                                                                      std::uint64_t entrySerial) {
   co_await engine::WaitSeconds(kCleanUpSeconds);
-  touchedObjectsDictionary.erase(touch.fingerId);
+  if (auto it = touchedObjectsDictionary.find(touch.fingerId);
+      it != touchedObjectsDictionary.end() && it->second.serial == entrySerial)
+    touchedObjectsDictionary.erase(it);
   if (auto it = std::find(touchedObjectList.begin(), touchedObjectList.end(), releasedObject);
       it != touchedObjectList.end())
     touchedObjectList.erase(it);

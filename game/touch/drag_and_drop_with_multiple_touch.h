@@ -12,10 +12,18 @@
 // on top.
 //
 // A finger keeps its entry for 0.1 s after it lifts, so the camera does not turn that
-// lift-off into a swipe. In that time the released entry no longer drives its object:
-// a new touch that reuses the finger id picks nothing up, moves nothing and releases
-// nothing.
+// lift-off into a swipe. In that time the released entry no longer drives its object,
+// and a new touch that reuses the finger id is a new touch all the same: it replaces
+// the released entry (whose clean-up then leaves the new one alone), picks up, and
+// swipes from where it began.
+//
+// Nothing is lifted before its finger drags: a tap leaves what it took where it was.
+// Any finger that carries a freely movable object into an edge band scrolls the camera,
+// whatever the other fingers do. A touch that meets no collider takes the nearest thing
+// a finger can take within kReachMillimetres of it on the physical screen, so small
+// things stay easy to pick on a small screen; over empty space it still swipes.
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <vector>
@@ -33,6 +41,7 @@ class SceneObject;
 namespace game {
 
 class CameraMovementController;
+class MovableObjectBehaviour;
 
 // What one finger holds.
 struct DraggingObjectModel {
@@ -42,6 +51,15 @@ struct DraggingObjectModel {
   engine::Vector3 offset;
   // Set at release: the entry only waits out its 0.1 s.
   bool released = false;
+  // The finger has moved since the pick-up: the object is lifted from then on.
+  bool dragged = false;
+  // What a taken prop rested on (a floor, fixture, hand or prop), where a tap puts it
+  // back: let go on the spot it could land elsewhere (floors overlap; a shelf takes
+  // props only from above).
+  engine::SceneObject* restingParent = nullptr;
+  std::weak_ptr<const void> restingParentLife;
+  // Tells this entry from a later one of the same finger.
+  std::uint64_t serial = 0;
   // Expires when the held object is gone; such an entry is dropped.
   std::weak_ptr<const void> life;
 };
@@ -54,6 +72,9 @@ class DragAndDropWithMultipleTouch : public engine::ComponentBase<DragAndDropWit
   static constexpr int kTouchableLayerMask = 256;
   static constexpr float kQueryReach = 100;
   static constexpr double kCleanUpSeconds = 0.1;
+  // How far from a touch that meets no collider the nearest takeable thing may be, on
+  // the physical screen: half of a small child's fingertip.
+  static constexpr float kReachMillimetres = 4.5f;
 
   // The scene's loop: set at creation, cleared when it goes.
   static DragAndDropWithMultipleTouch* Instance;
@@ -82,8 +103,13 @@ class DragAndDropWithMultipleTouch : public engine::ComponentBase<DragAndDropWit
   void HandleTouches();
   // Sets the camera controller's edge flags from the finger's screen x.
   void MoveCameraHorizontallyWithMovingObject(const engine::Touch& mTouch);
-  // Waits 0.1 s, then removes the finger's entry and the released object from the list.
-  engine::Routine UpdateTouchedObjectLists(engine::Touch touch, engine::SceneObject* releasedObject);
+  // Waits 0.1 s, then removes the finger's entry made with `entrySerial` (a later
+  // touch's entry stays) and the released object from the list.
+  engine::Routine UpdateTouchedObjectLists(engine::Touch touch, engine::SceneObject* releasedObject,
+                                           std::uint64_t entrySerial);
+  // The camera leaves this touch alone: its finger holds something, or let go of it
+  // less than 0.1 s ago. A touch that begins is new and never counts as held.
+  bool HoldsTouch(const engine::Touch& touch) const;
 
   // The lift in world units for a screen `widthPixels` wide at `dpi` dots per inch:
   // 3 below 5.3 inches, 2 below 7.0, else 1 (also when the dpi is 0 or unknown).
@@ -96,16 +122,31 @@ class DragAndDropWithMultipleTouch : public engine::ComponentBase<DragAndDropWit
   // One pick-up case for a tappable object (case 2, or case 3 without the board update).
   void PickUpTouchable(const engine::Touch& touch, engine::Vector3 fingerPoint, engine::SceneObject* touched,
                        bool updateBoardAlpha);
-  void Hold(int fingerId, engine::SceneObject* object, engine::Vector3 offset);
+  DraggingObjectModel& Hold(int fingerId, engine::SceneObject* object, engine::Vector3 offset);
   void Release(const engine::Touch& touch);
   void ReleaseCharacter(engine::SceneObject* object);
-  void ReleaseProp(engine::SceneObject* object);
+  void ReleaseProp(engine::SceneObject* object, const DraggingObjectModel& entry);
+  // A tapped prop goes back to what it rested on; false when there is nothing to go back to.
+  bool PutBack(engine::SceneObject* object, MovableObjectBehaviour& prop, const DraggingObjectModel& entry);
   void Drag(const engine::Touch& touch, engine::Vector3 fingerPoint);
   void ClearEdgeFlags();
+  // The camera's edge flags: set while any finger asks for them.
+  void ApplyEdgeFlags();
+  // The nearest collider a finger could take within reach of the finger's world point, or null.
+  engine::Collider2D* NearestTakeable(engine::Vector3 fingerPoint) const;
+  // Brings a prop let go past an end of the row back over the end room's floor.
+  void KeepWithinRow(engine::SceneObject* object) const;
   // The entry of that finger that still drives its object, or null (dropped when its object is gone).
   DraggingObjectModel* LiveEntry(int fingerId);
 
   int screenWidthSeen_ = -1;
+  std::uint64_t nextSerial_ = 0;
+  // What each finger dragging an edge-scrolling object asks of the camera.
+  struct EdgeRequest {
+    bool right = false;
+    bool left = false;
+  };
+  std::map<int, EdgeRequest> edgeRequests_;
 };
 
 }  // namespace game

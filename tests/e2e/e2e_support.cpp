@@ -8,7 +8,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
+
+#include <gtest/gtest.h>
 
 namespace e2e {
 
@@ -60,6 +63,26 @@ const nlohmann::json* FindObject(const nlohmann::json& dump, const std::string& 
   for (const auto& o : dump["objects"])
     if (o.value("path", "") == path) return &o;
   return nullptr;
+}
+
+const nlohmann::json& Played::Object(const std::string& dump, const std::string& path) const {
+  static const nlohmann::json none = nlohmann::json::object();
+  auto it = dumps.find(dump);
+  const nlohmann::json* o = it == dumps.end() ? nullptr : FindObject(it->second, path);
+  if (!o) ADD_FAILURE() << "no " << path << " in dump " << dump;
+  return o ? *o : none;
+}
+
+Played PlayMain(const TempDir& dir, const std::string& script, const std::vector<std::string>& args) {
+  static const std::regex kDump(R"(dump (\w+))");
+  dir.Write("play.txt", std::regex_replace(script, kDump, "dump " + dir.path() + "/$1.json"));
+  std::vector<std::string> all = {"--scene", "Main", "--script", dir.File("play.txt")};
+  all.insert(all.end(), args.begin(), args.end());
+  Played p;
+  p.run = RunGame(dir.path(), all);
+  for (std::sregex_iterator it(script.begin(), script.end(), kDump), end; it != end; ++it)
+    p.dumps[(*it)[1]] = ReadJson(dir.File(std::string((*it)[1]) + ".json"));
+  return p;
 }
 
 }  // namespace e2e

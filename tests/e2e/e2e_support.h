@@ -1,6 +1,7 @@
 #pragma once
 // Runs the game binary headless in a fresh data folder and reads what it wrote.
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -36,5 +37,18 @@ Run RunBinary(const std::string& env, const std::vector<std::string>& args);
 nlohmann::json ReadJson(const std::string& path);
 // The dumped object with this path, or null.
 const nlohmann::json* FindObject(const nlohmann::json& dump, const std::string& path);
+
+// A script played on the game scene.
+struct Played {
+  Run run;
+  // By NAME: the dump that a "dump NAME" line of the script wrote.
+  std::map<std::string, nlohmann::json> dumps;
+  // The dumped object with this path; fails the test when there is none.
+  const nlohmann::json& Object(const std::string& dump, const std::string& path) const;
+};
+
+// Plays `script` on "Main" in `dir` (whatever the folder holds already, such as a saved
+// world, is kept), with `args` after the script; "dump NAME" lines write into the folder.
+Played PlayMain(const TempDir& dir, const std::string& script, const std::vector<std::string>& args = {});
 
 }  // namespace e2e

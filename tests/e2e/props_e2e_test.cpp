@@ -109,6 +109,32 @@ TEST(PropsEndToEnd, WhereTheAppleIsLetGoIsWhereTheRestartPutsIt) {
   }
 }
 
+TEST(PropsEndToEnd, TapsLeaveAPropWhereItWas) {
+  struct Case {
+    const char* what;
+    std::string path;
+  } cases[] = {
+      {"on the floor in front", "SectionsContainer/Classroom/Layer2/ToyDuck"},
+      {"on the shelf", kApple},
+      {"in a child's hand", "SectionsContainer/Classroom/Layer1/Child3/NAME_HAND_RIGHT/Banana"},
+      {"on a plate", kLayer + "/Table/Plate/Apple"},
+      {"in a cup of the pencil box", kLayer + "/Table/PencilBox/Slot2/Pencil"},
+      {"in the object holder", kLayer + "/ObjectHolder/Pear"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    e2e::TempDir dir;
+    const std::string tap = "tap @" + c.path + "\nwait 1\n";  // time to land, slide and spring back
+    e2e::Played p = e2e::PlayMain(dir, "frames 10\ndump start\n" + tap + tap + tap + "dump end\n");
+    ASSERT_EQ(p.run.exitCode, 0) << p.run.log;
+    const json& start = p.Object("start", c.path);
+    const json& end = p.Object("end", c.path);  // under the same parent, at the same place there
+    for (int axis : {0, 1})
+      EXPECT_NEAR(end["localPosition"][axis].get<double>(), start["localPosition"][axis].get<double>(), 1e-3);
+    EXPECT_EQ(end.value("tag", ""), "TAG_OBJECT_MOVABLE");
+  }
+}
+
 TEST(PropsEndToEnd, TheBinSwallowsTheAppleForGood) {
   Played p = Play("frames 10\n"
                   "dump start\n"

@@ -5,7 +5,8 @@
 // (-4, 0) is at (528, 540), Pear (4, 0) at (1392, 540), Kid (-4, 3) at (528, 216), Bead
 // (0, -3) at (960, 864), Top over Under at (6, -3), i.e. (1608, 864). Screen row y 60 is
 // empty space. The edge bands are x > 1745.45 and x < 174.55. At 160 dpi the screen is
-// 12 inches wide: the lift is 1 unit.
+// 12 inches wide: the lift is 1 unit. A swipe drags the view 108 pixels a unit, so the
+// world under the finger stays under it.
 
 #include <gtest/gtest.h>
 
@@ -20,9 +21,10 @@
 namespace {
 
 const std::string kFixture = std::string(SCHOOL_TEST_DATA) + "/touch";
-constexpr double kSwipeUnits = 62.5;  // pixels per world unit of a swipe
-// 20.47 * 5 sections - 1.5 * (16 / 9 * 5): the fixture camera's right limit.
-constexpr double kRightLimit = 20.47 * 5 - 1.5 * (16.0 / 9.0 * 5.0);
+constexpr double kSwipeUnits = 108;  // pixels per world unit of a swipe: the screen's
+// The right edge of the fifth section, 20.47 * 4.5, less the half view width 16 / 9 * 5:
+// the fixture camera's right limit.
+constexpr double kRightLimit = 20.47 * 4.5 - 16.0 / 9.0 * 5.0;
 
 struct Played {
   e2e::Run run;
@@ -96,13 +98,13 @@ TEST(TouchScript, ASecondFingerOnAHeldPropGetsNothing) {
   Played p = Play(
       "frames 1\n"
       "down 0 528,540\n"
-      "hold 0 3\n"            // Apple now one unit up, at (-4, 1): screen (528, 432)
-      "down 1 528,432\n"
-      "move 1 960,432 frames 5\n"
+      "hold 0 3\n"            // Apple held where it was, at (-4, 0)
+      "down 1 528,540\n"
+      "move 1 960,540 frames 5\n"
       "dump d\n");
   ASSERT_EQ(p.run.exitCode, 0) << p.run.log;
   EXPECT_NEAR(p.X("d", "Apple") - p.CameraX("d"), -4, 1e-3);  // still under finger 0
-  EXPECT_NEAR(p.Y("d", "Apple"), 1, 1e-3);
+  EXPECT_NEAR(p.Y("d", "Apple"), 0, 1e-3);
 }
 
 TEST(TouchScript, TheLiftDependsOnThePhysicalScreenWidth) {
@@ -117,10 +119,11 @@ TEST(TouchScript, TheLiftDependsOnThePhysicalScreenWidth) {
       {"1920", "0", 1},    // a screen that reports no density
   };
   for (const Case& c : cases) {
-    Played p = Play("frames 1\ndown 0 @Bead\nhold 0 1\ndump d\n", {"--width", c.width, "--dpi", c.dpi});
+    Played p = Play("frames 1\ndown 0 @Bead\nmove 0 @Bead+0.5,0 frames 1\nhold 0 1\ndump d\n",
+                    {"--width", c.width, "--dpi", c.dpi});
     ASSERT_EQ(p.run.exitCode, 0) << p.run.log;
     EXPECT_NEAR(p.Y("d", "Bead"), -3 + c.lift, 1e-3) << c.width << " pixels at " << c.dpi << " dpi";
-    EXPECT_NEAR(p.X("d", "Bead"), 0, 1e-3);
+    EXPECT_NEAR(p.X("d", "Bead"), 0.5, 1e-3);
   }
 }
 
@@ -228,7 +231,7 @@ TEST(TouchScript, AThirtyPixelSwipeFlingsWhileAGlideRuns) {
       "frames 40\n"
       "dump end\n");
   ASSERT_EQ(p.run.exitCode, 0) << p.run.log;
-  // The 30-pixel swipe drags 0.96 units and flings 30 / ((0.05 + 1/60) * 100) = 4.5 more.
+  // The 30-pixel swipe drags 60 pixels' worth and flings 30 / ((0.05 + 1/60) * 100) = 4.5 more.
   EXPECT_NEAR(p.CameraX("end"), p.CameraX("caught") + 60 / kSwipeUnits + 4.5, 1e-3);
 }
 
@@ -238,7 +241,7 @@ TEST(TouchScript, GlidesStopAtTheLimits) {
     const char* swipe;
     double end;
   } cases[] = {
-      {"85", "down 0 1500,60\nmove 0 1230,60 frames 9\nup 0 1200,60\n", kRightLimit},  // towards the right end
+      {"80", "down 0 1500,60\nmove 0 1230,60 frames 9\nup 0 1200,60\n", kRightLimit},  // towards the right end
       {"3", "down 0 400,60\nmove 0 670,60 frames 9\nup 0 700,60\n", 0},               // towards x 0
   };
   for (const Case& c : cases) {
@@ -251,7 +254,7 @@ TEST(TouchScript, GlidesStopAtTheLimits) {
 TEST(TouchScript, TheCameraCommandKeepsWithinTheLimits) {
   Played p = Play("frames 1\ncamera 500\ndump far\ncamera -5\ndump near\ncamera @Pear\ndump pear\n");
   ASSERT_EQ(p.run.exitCode, 0) << p.run.log;
-  EXPECT_NEAR(p.CameraX("far"), kRightLimit, 1e-3);  // 89.0167 for h = 8.8889
+  EXPECT_NEAR(p.CameraX("far"), kRightLimit, 1e-3);  // 83.2261 for h = 8.8889
   EXPECT_NEAR(p.CameraX("near"), 0, 1e-6);
   EXPECT_NEAR(p.CameraX("pear"), 4, 1e-3);
 }
@@ -275,7 +278,7 @@ TEST(TouchScript, TheCameraXIsSavedWhenTheLastFingerLifts) {
   EXPECT_NEAR(p.SavedCameraX("both"), p.CameraX("both"), 1e-4);
 }
 
-TEST(TouchScript, AFingerIdReusedWithinATenthOfASecondLeavesTheReleasedPropAlone) {
+TEST(TouchScript, AFingerIdReusedWithinATenthOfASecondIsANewTouch) {
   Played p = Play(
       "frames 1\n"
       "camera 2\n"             // Apple at screen (312, 540)
@@ -291,7 +294,8 @@ TEST(TouchScript, AFingerIdReusedWithinATenthOfASecondLeavesTheReleasedPropAlone
   EXPECT_NEAR(p.X("d", "Apple"), 2, 1e-3);
   EXPECT_NEAR(p.Y("d", "Apple"), 1, 1e-3);
   EXPECT_EQ(p.Tag("d", "Apple"), "TAG_OBJECT_MOVABLE");
-  EXPECT_NEAR(p.CameraX("d"), 2, 1e-6);  // the old entry still keeps that finger from swiping
+  // Over empty space the new touch swipes, from where it began.
+  EXPECT_NEAR(p.CameraX("d"), 2 - 100 / kSwipeUnits, 1e-4);
 }
 
 TEST(TouchScript, AFingerPicksThePropDrawnOnTop) {

@@ -595,6 +595,37 @@ TEST_F(PhysicsFixture, PointAndRayQueriesWithMasksAndReach) {
   world->queriesHitTriggers = true;
 }
 
+TEST_F(PhysicsFixture, CircleQueriesListWhatComesWithinReachNearestFirst) {
+  Box(Object("Box", {0, 0}));  // 1 x 1: its corner (0.5, 0.5)
+  Circle(Object("Ball", {3, 0}), 0.5f);
+  SceneObject* tappable = Object("Tappable", {0, 3});
+  tappable->layer = 8;
+  Box(tappable);
+  struct Case {
+    Vector2 center;
+    float radius;
+    int mask;
+    const char* expect;
+  } cases[] = {
+      {{0, 0}, 0, -1, "Box "},                   // inside: distance 0
+      {{1.4f, 0}, 1.0f, -1, "Box "},             // 0.9 from the box, 1.1 from the ball
+      {{1.4f, 0}, 1.2f, -1, "Box Ball "},
+      {{2.0f, 0}, 1.6f, -1, "Ball Box "},        // nearest first
+      {{1.5f, 1.5f}, 1.4f, -1, ""},              // the corner is sqrt 2 away, though the box's bounds are nearer
+      {{1.5f, 1.5f}, 1.42f, -1, "Box Tappable "},
+      {{0, 1.4f}, 1.2f, -1, "Box Tappable "},
+      {{0, 1.4f}, 1.2f, -261, "Box "},           // the tappable's layer is left out
+      {{0, 1.4f}, 1.2f, 256, "Tappable "},
+      {{NAN, 0}, 1, -1, ""},
+      {{0, 0}, NAN, -1, ""},
+  };
+  for (const Case& c : cases) {
+    std::string names;
+    for (Collider2D* hit : Physics2D::OverlapCircleAll(c.center, c.radius, c.mask)) names += hit->gameObject()->name + " ";
+    EXPECT_EQ(names, c.expect) << c.center.x << "," << c.center.y << " within " << c.radius;
+  }
+}
+
 TEST_F(PhysicsFixture, QueriesSeeTheLastStepUntilSynced) {
   SceneObject* prop = Object("Prop", {0, 0});
   Box(prop);

@@ -172,7 +172,7 @@ TEST(DragLoop, TapsReachTheListenerInEveryPhase) {
   EXPECT_EQ(w.Find("Pear")->tag, "TAG_OBJECT_MOVING");
 }
 
-TEST(DragLoop, AReleasedEntryOnlyWaitsOutItsTenthOfASecond) {
+TEST(DragLoop, AFingerIdReusedAtOnceIsANewTouchThatTheOldCleanUpLeavesAlone) {
   TouchWorld w;
   SceneObject* kid = w.Find("Kid");
   auto* c = kid->GetComponent<CharacterBehaviour>();
@@ -183,28 +183,45 @@ TEST(DragLoop, AReleasedEntryOnlyWaitsOutItsTenthOfASecond) {
   w.input().FingerUp(0, {960, 300});
   w.Frame();
   ASSERT_TRUE(c->characterIsReleased);
-  c->characterIsReleased = false;  // so a second release would show
-  engine::Vector3 releasedAt = kid->position();
+  engine::Touch lifted;  // the lift-off still keeps the camera away
+  lifted.phase = engine::TouchPhase::Ended;
+  EXPECT_TRUE(Loop().HoldsTouch(lifted));
 
-  // The same finger id again at once, over the kid, dragging.
-  w.input().FingerDown(0, w.ScreenOf("Kid"));
-  w.Frame();
-  EXPECT_TRUE(Loop().touchedObjectsDictionary.contains(0));  // still blocks swipes
-  w.input().FingerMove(0, {1200, 700});
-  w.Frame();
-  w.input().FingerUp(0, {1200, 700});
-  w.Frame();
-  EXPECT_TRUE(kid->position() == releasedAt);
-  EXPECT_FALSE(c->characterIsReleased);
-  EXPECT_FALSE(c->characterIsHeld);
-  w.Frame(4);  // 0.1 s after the release
-  EXPECT_FALSE(Loop().touchedObjectsDictionary.contains(0));
-  EXPECT_TRUE(Loop().touchedObjectList.empty());
-
-  // Then the finger is free again.
+  // The same finger id again at once, over the kid: a new touch, which takes it.
   w.input().FingerDown(0, w.ScreenOf("Kid"));
   w.Frame();
   EXPECT_TRUE(c->characterIsHeld);
+  w.Frame(6);  // past the first release's 0.1 s: its clean-up leaves the new entry
+  ASSERT_TRUE(Loop().touchedObjectsDictionary.contains(0));
+  EXPECT_FALSE(Loop().touchedObjectsDictionary.at(0).released);
+  w.input().FingerMove(0, {1200, 700});
+  w.Frame();
+  EXPECT_NEAR(w.ScreenOf("Kid").x, 1200, 1);  // carried by the new touch
+  w.input().FingerUp(0, {1200, 700});
+  w.Frame();
+  EXPECT_TRUE(c->characterIsReleased);
+  w.Frame(6);  // 0.1 s after its own release
+  EXPECT_FALSE(Loop().touchedObjectsDictionary.contains(0));
+  EXPECT_TRUE(Loop().touchedObjectList.empty());
+}
+
+// Apple is 1 x 1 at (-4, 0), 108 pixels a unit; 4.5 mm is 28.3 pixels at 160 dpi.
+TEST(DragLoop, ATouchBesideAPropTakesItWithinReachOfTheFingerOnTheScreen) {
+  struct Case {
+    float dpi;
+    float pixelsFromTheEdge;
+    bool taken;
+  } cases[] = {
+      {160, 20, true}, {160, 36, false}, {320, 36, true},  // twice the density: twice the pixels
+      {0, 20, false},                                      // no density: only what is under the finger
+  };
+  for (const Case& c : cases) {
+    TouchWorld w(1920, 1080, c.dpi);
+    w.input().FingerDown(0, {w.ScreenOf("Apple").x - 54 - c.pixelsFromTheEdge, 540});
+    w.Frame();
+    EXPECT_EQ(w.Find("Apple")->tag == "TAG_OBJECT_MOVING", c.taken) << c.dpi << " dpi, " << c.pixelsFromTheEdge;
+    EXPECT_NEAR(w.CameraX(), 0, 1e-6);
+  }
 }
 
 TEST(DragLoop, AHeldObjectThatGoesAwayLeavesItsFingerHarmless) {
@@ -258,10 +275,12 @@ TEST(DragLoop, EdgeFlagsFollowTheFingerAndKeepTheirValueOnAThreshold) {
 }
 
 TEST(CameraMovement, StartsAtTheSavedXWithLimitsFromTheSections) {
-  EXPECT_NEAR(CameraMovementController::RightEdgeLimit(20.47f, 5, 8.89f), 89.015f, 1e-4);
+  EXPECT_NEAR(CameraMovementController::RightEdgeLimit(92.115f, 8.89f, 0), 83.225f, 1e-4);
+  EXPECT_EQ(CameraMovementController::RightEdgeLimit(10, 12, 0), 0);  // a view wider than the row
   TouchWorld w;
   EXPECT_EQ(CameraControl().leftEdgeLimitForXPosition, 0);
-  EXPECT_NEAR(CameraControl().rightEdgeLimitForXPosition, 20.47 * 5 - 1.5 * (16.0 / 9.0 * 5.0), 1e-4);
+  // Five sections from x 0: the view's right edge meets the last one's right edge.
+  EXPECT_NEAR(CameraControl().rightEdgeLimitForXPosition, 20.47 * 4.5 - 16.0 / 9.0 * 5.0, 1e-4);
   PlayerPrefsUtils::SetCAMERA_POSITION(12.5f);
   ASSERT_TRUE(w.runtime().LoadSceneNow("Touch"));
   w.Frame();

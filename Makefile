@@ -3,7 +3,7 @@
 
 BUILD      ?= build
 JOBS       ?= $(shell nproc)
-ARGS       ?= --scene Main  # straight into the school until the splash and home page lead there
+ARGS       ?=
 CMAKE_ARGS ?=
 
 .PHONY: all deps configure build run test bench sanitize clean

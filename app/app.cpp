@@ -189,6 +189,7 @@ bool App::Init() {
   // On a desktop, push messages are files in the data folder's "messages" folder.
   parts_->push = std::make_unique<engine::PushMessaging>(
       std::make_unique<engine::LocalPushBackend>(std::filesystem::path(dataDir) / "messages"));
+  parts_->push->SetWaitForChecks(options_.headless);  // a scripted run is repeatable
   rt.AddSystem(parts_->push.get());
   rt.AddSystem(parts_->tweens.get());
   // After the tweens: a clip has the last word on what both drive.

@@ -14,12 +14,17 @@ PushMessaging::PushMessaging(std::unique_ptr<PushBackend> backend) : backend_(st
 }
 
 PushMessaging::~PushMessaging() {
-  for (std::thread& t : checks_)
-    if (t.joinable()) t.join();
+  FinishChecks();
   if (gCurrent == this) gCurrent = previous_;
 }
 
 PushMessaging* PushMessaging::Current() { return gCurrent; }
+
+void PushMessaging::FinishChecks() {
+  for (std::thread& t : checks_)
+    if (t.joinable()) t.join();
+  checks_.clear();
+}
 
 void PushMessaging::Post(Pending p) {
   std::lock_guard lock(mutex_);
@@ -70,6 +75,7 @@ void PushMessaging::RemoveListener(int id) {
 }
 
 void PushMessaging::Deliver() {
+  if (waitForChecks_) FinishChecks();
   std::vector<Pending> ready;
   {
     std::lock_guard lock(mutex_);

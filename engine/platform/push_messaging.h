@@ -64,6 +64,11 @@ class PushMessaging final : public FrameSystem, private PushSink {
   // Starts the backend on first access.
   void DefaultInstance();
   bool started() const { return started_; }
+  // Waits for every check still running; their reports are delivered by the next Deliver.
+  void FinishChecks();
+  // Repeatable runs (headless): each Deliver first waits for the checks asked for, so a
+  // report always arrives in the first input phase after it was asked for.
+  void SetWaitForChecks(bool on) { waitForChecks_ = on; }
 
   // Listeners live as long as their owner; the id removes one sooner.
   int AddTokenListener(std::weak_ptr<const void> owner, std::function<void(const std::string& token)> fn);
@@ -101,6 +106,7 @@ class PushMessaging final : public FrameSystem, private PushSink {
   std::vector<Listener> listeners_;
   int nextId_ = 1;
   bool started_ = false;
+  bool waitForChecks_ = false;
   PushMessaging* previous_ = nullptr;
 };
 

@@ -71,8 +71,10 @@ void MenuUIController::Update() {
     return;
   }
   if (!isHoldingResetButton) return;
-  timerToReset += engine::Time::deltaTime();
-  requiredSecondsToReset = std::fmod(timerToReset, 60.0f);
+  // Summed in double: 120 frames of 1/60 s add up to 1.9999988 in float, a frame short of the hold.
+  heldSeconds_ += engine::Time::deltaTime();
+  timerToReset = static_cast<float>(heldSeconds_);
+  requiredSecondsToReset = static_cast<float>(std::fmod(heldSeconds_, 60.0));
   if (requiredSecondsToReset < Constants::REQUIRED_SECONDS_TO_RESET) {
     if (resetButtonFillCircle)
       resetButtonFillCircle->fillAmount = 1 - requiredSecondsToReset / Constants::REQUIRED_SECONDS_TO_RESET;
@@ -87,6 +89,7 @@ void MenuUIController::ResetGame() {
   if (resetButtonFillCircle) resetButtonFillCircle->fillAmount = 1;
   isHoldingResetButton = false;
   timerToReset = requiredSecondsToReset = 0;
+  heldSeconds_ = 0;
   PlayerPrefsUtils::ResetAllSavings();
   engine::PlayerPrefs::DeleteAll();
   SetResetMusic();
@@ -98,6 +101,7 @@ void MenuUIController::SetResetFlag(bool isHolding) {
   if (!isAvaliableToReset) return;
   if (resetButtonFillCircle) resetButtonFillCircle->fillAmount = 1;
   timerToReset = requiredSecondsToReset = 0;
+  heldSeconds_ = 0;
   isHoldingResetButton = isHolding;
 }
 

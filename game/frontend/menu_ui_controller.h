@@ -80,6 +80,7 @@ class MenuUIController : public engine::ComponentBase<MenuUIController>, public 
   void ResetGame();
   void SecondHalfOfResetAnimation();
   void RestartPendingClosing();
+  double heldSeconds_ = 0;
 };
 
 }  // namespace game

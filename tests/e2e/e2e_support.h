@@ -1,6 +1,7 @@
 #pragma once
 // Runs the game binary headless in a fresh data folder and reads what it wrote.
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -34,5 +35,16 @@ Run RunGame(const std::string& dataDir, const std::vector<std::string>& args, co
 nlohmann::json ReadJson(const std::string& path);
 // The dumped object with this path, or null.
 const nlohmann::json* FindObject(const nlohmann::json& dump, const std::string& path);
+
+// A script played and the dumps it wrote, by name.
+struct Played {
+  Run run;
+  std::map<std::string, nlohmann::json> dumps;
+  // The object of that path in a dump; fails the test when there is none.
+  const nlohmann::json& Object(const std::string& dump, const std::string& path) const;
+};
+// Plays `script` on the data folder `dir` with `args`; its "dump NAME" lines write
+// dumps that come back by NAME.
+Played PlayScript(const TempDir& dir, const std::string& script, const std::vector<std::string>& args);
 
 }  // namespace e2e

@@ -10,10 +10,8 @@ void InvokeUIEvents(const std::vector<UIEventCall>& calls, std::string_view from
   // A call may load a scene or destroy the caller; the list is the caller's, so copy it.
   std::vector<UIEventCall> copy = calls;
   for (const UIEventCall& c : copy) {
-    if (!c.target || c.target->isDestroyed()) {
-      Log::Warning(from, ": the target of \"", c.call, "\" is gone");
-      continue;
-    }
+    // A target going with its scene (a press ended by the scene's end) hears nothing.
+    if (!c.target || c.target->isDestroyed()) continue;
     bool taken = false;
     for (auto& comp : c.target->components()) {
       auto* r = dynamic_cast<UIEventReceiver*>(comp.get());

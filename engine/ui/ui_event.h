@@ -31,8 +31,8 @@ struct UIEventCall {
   bool argument = false;
 };
 
-// Runs each call in order on the receivers of its target. A target that is gone, or
-// whose receivers all refuse the name, is logged and skipped.
+// Runs each call in order on the receivers of its target. A target whose receivers all
+// refuse the name is logged; one that is being destroyed is skipped.
 void InvokeUIEvents(const std::vector<UIEventCall>& calls, std::string_view from);
 
 }  // namespace engine

@@ -5,7 +5,7 @@
 BUILD      ?= build
 JOBS       ?= $(shell nproc)
 PREFIX     ?= /usr/local
-ARGS       ?= --scene Main  # straight into the school until the splash and home page lead there
+ARGS       ?=
 CMAKE_ARGS ?=
 
 .PHONY: all deps configure build game run test bench install sanitize clean

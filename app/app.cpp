@@ -18,11 +18,14 @@
 #include "engine/input/sdl_input.h"
 #include "engine/physics/physics_world.h"
 #include "engine/platform/frame_pacer.h"
+#include "engine/platform/local_push_backend.h"
 #include "engine/platform/platform.h"
+#include "engine/platform/push_messaging.h"
 #include "engine/platform/screen.h"
 #include "engine/render/render_system.h"
 #include "engine/render/sprite_library.h"
 #include "engine/tween/tween_system.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_system.h"
 #include "engine/content/component_registry.h"
 #include "engine/content/content_loader.h"
@@ -74,7 +77,7 @@ bool ResolveTarget(engine::Runtime& rt, const ScriptTarget& t, engine::Vector3& 
     if (cam) world = cam->ScreenToWorldPoint({t.x, t.y, 0});
     return true;
   }
-  if (!cam) {
+  if (!cam && !t.isObject) {
     why = "\"" + t.text + "\" needs a main camera, and there is none";
     return false;
   }
@@ -82,6 +85,25 @@ bool ResolveTarget(engine::Runtime& rt, const ScriptTarget& t, engine::Vector3& 
     engine::SceneObject* o = FindTarget(rt, t.object);
     if (!o) {
       why = "no active object \"" + t.object + "\" for the target \"" + t.text + "\"";
+      return false;
+    }
+    // A UI element is where it is drawn: the centre of its rectangle on screen.
+    engine::UIPlacement placed;
+    if (const auto* r = o->GetComponent<engine::RectTransform>(); r && r->Placement(placed)) {
+      screen = placed.toScreen.Apply(placed.rect.center());
+      if (cam) world = cam->ScreenToWorldPoint({screen.x, screen.y, 0});
+      if (!offset) return true;
+      if (!cam) {
+        why = "\"" + t.text + "\" needs a main camera for its offset, and there is none";
+        return false;
+      }
+      world.x += t.dx;
+      world.y += t.dy;
+      screen = cam->WorldToScreenPoint(world).xy();
+      return true;
+    }
+    if (!cam) {
+      why = "\"" + t.text + "\" needs a main camera, and there is none";
       return false;
     }
     world = o->position();
@@ -142,6 +164,7 @@ struct App::Parts {
   std::unique_ptr<engine::InputSystem> input;
   std::unique_ptr<engine::SdlInput> sdlInput;  // windowed only; headless touches come from the script
   std::unique_ptr<engine::FramePacer> pacer;
+  std::unique_ptr<engine::PushMessaging> push;
   IdentityFn identity;
 };
 
@@ -194,6 +217,11 @@ bool App::Init() {
   parts_->input = std::make_unique<engine::InputSystem>(rt);  // adds itself to the loop
   parts_->input->SetUI(parts_->ui.get());
   if (!options_.headless) parts_->sdlInput = std::make_unique<engine::SdlInput>(parts_->platform, *parts_->input);
+  // On a desktop, push messages are files in the data folder's "messages" folder.
+  parts_->push = std::make_unique<engine::PushMessaging>(
+      std::make_unique<engine::LocalPushBackend>(std::filesystem::path(dataDir) / "messages"));
+  parts_->push->SetWaitForChecks(options_.headless);  // a scripted run is repeatable
+  rt.AddSystem(parts_->push.get());
   rt.AddSystem(parts_->tweens.get());
   // After the tweens: a clip has the last word on what both drive.
   parts_->animation = std::make_unique<engine::AnimationSystem>(rt);
@@ -272,6 +300,10 @@ int App::RunScript(const Script& script) {
         resumeLine_ = c.line;
         restartScene_ = rt.activeScene() ? rt.activeScene()->name() : "";
         return 0;
+      case ScriptOp::Back:
+        parts_->input->BackKeyPressed();
+        if (!Advance(1)) return 0;
+        break;
       case ScriptOp::Screenshot:
         if (!parts_->render->SaveScreenshot(c.file)) return fail("screenshot failed");
         break;
@@ -415,6 +447,7 @@ void App::Shutdown() {
     parts_->render.reset();
     parts_->audio.reset();
     parts_->tweens.reset();
+    parts_->push.reset();
   }
   parts_->content.reset();
   parts_->animators.reset();

@@ -77,6 +77,7 @@ const char* ScriptOpName(ScriptOp op) {
     case ScriptOp::Camera: return "camera";
     case ScriptOp::Restart: return "restart";
     case ScriptOp::Reload: return "reload";
+    case ScriptOp::Back: return "back";
     case ScriptOp::Dump: return "dump";
     case ScriptOp::Screenshot: return "screenshot";
   }
@@ -155,14 +156,14 @@ Script ParseScript(const std::string& text) {
       } else if (!ParseTarget(w[1], c.target, why)) {
         return bad(why);
       }
-    } else if ((op == "restart" || op == "reload") && n == 1) {
-      c.op = op == "restart" ? ScriptOp::Restart : ScriptOp::Reload;
+    } else if ((op == "restart" || op == "reload" || op == "back") && n == 1) {
+      c.op = op == "restart" ? ScriptOp::Restart : op == "reload" ? ScriptOp::Reload : ScriptOp::Back;
     } else if ((op == "dump" || op == "screenshot") && n == 2) {
       c.op = op == "dump" ? ScriptOp::Dump : ScriptOp::Screenshot;
       c.file = w[1];
     } else {
       static const char* known[] = {"frames", "wait", "down", "move", "hold", "up", "cancel",
-                                    "tap", "camera", "restart", "reload", "dump", "screenshot"};
+                                    "tap", "camera", "restart", "reload", "back", "dump", "screenshot"};
       for (const char* k : known)
         if (op == k) return bad("wrong arguments for \"" + op + "\"");
       return bad("unknown command \"" + op + "\"");

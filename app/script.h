@@ -3,19 +3,21 @@
 //
 //   frames N | wait S | down F TARGET | move F TARGET [frames N] | hold F N
 //   up F [TARGET] | cancel F | tap TARGET | camera TARGET_OR_X_OR_XY | restart | reload
-//   dump FILE | screenshot FILE
+//   back | dump FILE | screenshot FILE
 //
 // down, up and cancel each play one frame, the frame in which the finger's phase is
 // began, ended or cancelled; move plays its N frames (moved), hold its N (stationary);
 // fingers not named keep their phase rules. "up F TARGET" lifts the finger at TARGET,
 // so that the lift-off frame carries that last movement (a fast swipe ends so).
-// tap is down, 2 frames, up on finger 9: four frames.
+// tap is down, 2 frames, up on finger 9: four frames. back presses the back key (Escape)
+// and plays the one frame that sees it.
 // "camera X" and "camera @TARGET" move the camera along the row only; "camera X,Y"
 // also puts its y there (the bus below the row is seen from y -7.5).
 //
 // TARGET is "X,Y" in screen pixels (origin top left), "@NAME" (the first active
 // object of that name) or "@A/B/C" (a path of names from a scene root),
-// optionally followed by "+DX,DY" in world units.
+// optionally followed by "+DX,DY" in world units. An "@" target on a UI element is the
+// centre of its rectangle on screen.
 
 #include <optional>
 #include <string>
@@ -31,7 +33,7 @@ struct ScriptTarget {
   std::string text;      // as written, for messages
 };
 
-enum class ScriptOp { Frames, Wait, Down, Move, Hold, Up, Cancel, Tap, Camera, Restart, Reload, Dump, Screenshot };
+enum class ScriptOp { Frames, Wait, Down, Move, Hold, Up, Cancel, Tap, Camera, Restart, Reload, Back, Dump, Screenshot };
 
 struct ScriptCommand {
   int line = 0;

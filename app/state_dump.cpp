@@ -7,7 +7,11 @@
 #include "engine/animation/animator_controller.h"
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
+#include "engine/audio/audio_source.h"
+#include "engine/audio/audio_system.h"
+#include "engine/audio/silent_audio_backend.h"
 #include "engine/render/sprite_renderer.h"
+#include "engine/ui/ui_image.h"
 #include "engine/storage/pref_store.h"
 
 namespace app {
@@ -38,6 +42,15 @@ void AddObject(Json& out, const engine::SceneObject& o, const IdentityFn& identi
   j["components"] = std::move(comps);
   // What a look at the screen would tell: the picture shown, and a pose's state and flags.
   if (auto* r = o.GetComponent<engine::SpriteRenderer>()) j["sprite"] = r->sprite.name;
+  if (auto* img = o.GetComponent<engine::UIImage>()) {
+    if (!j.contains("sprite")) j["sprite"] = img->sprite.name;
+    if (img->fillMethod != engine::ImageFillMethod::None) j["fillAmount"] = img->fillAmount;
+    if (img->color.a < 1) j["alpha"] = img->color.a;
+  }
+  if (auto* a = o.GetComponent<engine::AudioSource>())
+    j["audio"] = {{"clip", a->clip ? Json(std::string(a->clip->name())) : Json(nullptr)},
+                  {"playing", a->isPlaying()},
+                  {"paused", a->isPaused()}};
   if (auto* a = o.GetComponent<engine::Animator>(); a && !a->isIdle()) {
     Json bools = Json::object();
     for (const auto& p : a->controller->parameters())
@@ -80,6 +93,15 @@ std::string StateDump(engine::Runtime& runtime, const engine::PrefStore* prefs, 
   for (auto& r : runtime.persistentScene().roots())
     if (!r->isDestroyed()) AddObject(objects, *r, identity);
   d["objects"] = std::move(objects);
+  // What the silent device heard (headless runs): every start of a sound, oldest first.
+  if (engine::AudioSystem* audio = engine::AudioSystem::Current())
+    if (auto* silent = dynamic_cast<const engine::SilentAudioBackend*>(&audio->backend())) {
+      Json plays = Json::array();
+      for (const engine::AudioEvent& e : silent->events())
+        if (e.kind == engine::AudioEvent::Kind::Play)
+          plays.push_back({{"clip", e.clip}, {"source", e.source}, {"frame", e.frame}, {"muted", e.muted}});
+      d["sounds"] = std::move(plays);
+    }
   // Saved text is the child's data: never let a stray byte stop the dump.
   return d.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
 }

@@ -226,7 +226,11 @@ void Runtime::UnloadActiveScene() {
 void Runtime::ActivateScene(std::unique_ptr<Scene> scene) {
   if (active_) UnloadActiveScene();
   active_ = std::move(scene);
-  for (size_t i = 0; i < active_->roots_.size(); ++i) WakeTree(*active_->roots_[i]);
+  // The roots as they were: a root that asks to be kept across loads while it wakes
+  // leaves the list, and the next one must still wake.
+  std::vector<SceneObject*> roots;
+  for (auto& r : active_->roots_) roots.push_back(r.get());
+  for (SceneObject* r : roots) WakeTree(*r);
 }
 
 void Runtime::DontDestroyOnLoad(SceneObject* root) {

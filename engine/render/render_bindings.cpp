@@ -43,6 +43,32 @@ bool FieldCodec<Sprite>::Read(const nlohmann::json& value, Sprite& out, FieldRea
   return true;
 }
 
+bool FieldCodec<UIEventCall>::Read(const nlohmann::json& value, UIEventCall& out, FieldReadContext& ctx,
+                                   std::string& error) {
+  if (!value.is_object()) {
+    error = "expected a call {\"target\": ..., \"call\": ...}, got " + DescribeJson(value);
+    return false;
+  }
+  for (auto it = value.begin(); it != value.end(); ++it)
+    if (it.key() != "target" && it.key() != "call" && it.key() != "argument") {
+      error = "unknown member \"" + it.key() + "\" in a call";
+      return false;
+    }
+  auto target = value.find("target");
+  auto call = value.find("call");
+  if (target == value.end() || call == value.end()) {
+    error = "a call needs a \"target\" and a \"call\"";
+    return false;
+  }
+  if (!ReadJson(*call, out.call, error)) return false;
+  if (out.call.empty()) {
+    error = "a call names no operation";
+    return false;
+  }
+  if (auto arg = value.find("argument"); arg != value.end() && !ReadJson(*arg, out.argument, error)) return false;
+  return FieldCodec<SceneObject*>::Read(*target, out.target, ctx, error);
+}
+
 void RegisterRenderComponents(ComponentRegistry& r) {
   r.Add<Camera>().Field("orthographicSize", &Camera::orthographicSize).Field("backgroundColor", &Camera::backgroundColor);
   r.Add<SpriteRenderer>()
@@ -99,6 +125,7 @@ void RegisterRenderComponents(ComponentRegistry& r) {
       .Field("fillOrigin", &UIImage::fillOrigin)
       .Field("fillClockwise", &UIImage::fillClockwise)
       .Field("preserveAspect", &UIImage::preserveAspect)
+      .Field("tiled", &UIImage::tiled)
       .Field("raycastTarget", &UIImage::raycastTarget);
   r.Add<UIText>()
       .Field("text", &UIText::text)
@@ -107,7 +134,12 @@ void RegisterRenderComponents(ComponentRegistry& r) {
       .Field("alignment", &UIText::alignment)
       .Field("wrap", &UIText::wrap)
       .Field("raycastTarget", &UIText::raycastTarget);
-  r.Add<UIButton>().Field("interactable", &UIButton::interactable).Field("pressedColor", &UIButton::pressedColor);
+  r.Add<UIButton>()
+      .Field("interactable", &UIButton::interactable)
+      .Field("pressedColor", &UIButton::pressedColor)
+      .Field("onClick", &UIButton::onClick)
+      .Field("onPointerDown", &UIButton::onPointerDown)
+      .Field("onPointerUp", &UIButton::onPointerUp);
 }
 
 }  // namespace engine

@@ -25,8 +25,11 @@ UIPlacement PlaceChild(const UIPlacement& parent, const RectTransform* rt, const
     float ax0 = P.x + rt->anchorMin.x * P.width, ax1 = P.x + rt->anchorMax.x * P.width;
     float ay0 = P.y + rt->anchorMin.y * P.height, ay1 = P.y + rt->anchorMax.y * P.height;
     float w = ax1 - ax0 + rt->sizeDelta.x * s, h = ay1 - ay0 + rt->sizeDelta.y * s;
-    pivotPos = {ax0 + (ax1 - ax0) * rt->pivot.x + rt->anchoredPosition.x * s,
-                ay0 + (ay1 - ay0) * rt->pivot.y + rt->anchoredPosition.y * s};
+    // The object's own local position adds to the anchored one, so tweens and clips that
+    // move objects move UI elements too.
+    Vector3 lp = child.localPosition();
+    pivotPos = {ax0 + (ax1 - ax0) * rt->pivot.x + (rt->anchoredPosition.x + lp.x) * s,
+                ay0 + (ay1 - ay0) * rt->pivot.y + (rt->anchoredPosition.y + lp.y) * s};
     out.rect = {pivotPos.x - w * rt->pivot.x, pivotPos.y - h * rt->pivot.y, w, h};
   }
   Vector3 sc = child.localScale();

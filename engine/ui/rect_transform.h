@@ -4,8 +4,9 @@
 // Convention: UI layout is y-up like a page turned on its back: anchors and the pivot run
 // from (0, 0) at the parent's bottom left to (1, 1) at its top right, and a positive
 // anchoredPosition.y moves up. (Screen points elsewhere in the engine are top-left,
-// y down; placements convert.) The object's local scale (x, y) and z rotation turn and
-// scale the element and its children about the pivot.
+// y down; placements convert.) The object's local position (x, y, reference pixels, y up)
+// adds to anchoredPosition, and its local scale (x, y) and z rotation turn and scale the
+// element and its children about the pivot: whatever moves objects moves UI elements.
 
 #include "engine/core/component.h"
 #include "engine/core/math.h"

@@ -19,6 +19,19 @@ void UIButton::Click() {
   auto copy = listeners_;
   for (auto& l : copy)
     if (l.fn) l.fn();
+  InvokeUIEvents(onClick, Who());
+}
+
+std::string UIButton::Who() const { return gameObject() ? gameObject()->Path() : std::string("a button"); }
+
+void UIButton::Release() {
+  pressed_ = false;
+  pointer_ = -1;
+  InvokeUIEvents(onPointerUp, Who());
+}
+
+void UIButton::OnDisable() {
+  if (pressed_) Release();
 }
 
 bool UIButton::HandlePointer(PointerPhase phase, Vector2 point, int pointerId) {
@@ -31,17 +44,18 @@ bool UIButton::HandlePointer(PointerPhase phase, Vector2 point, int pointerId) {
       if (pressed_ || !interactable || !isActiveAndEnabled() || !inside()) return false;
       pressed_ = true;
       pointer_ = pointerId;
+      InvokeUIEvents(onPointerDown, Who());
       return true;
     case PointerPhase::Moved:
     case PointerPhase::Stationary: return pressed_ && pointerId == pointer_;
     case PointerPhase::Ended:
       if (!pressed_ || pointerId != pointer_) return false;
-      pressed_ = false;
+      Release();
       if (inside()) Click();
       return true;
     case PointerPhase::Canceled:
       if (!pressed_ || pointerId != pointer_) return false;
-      pressed_ = false;
+      Release();
       return true;
   }
   return false;

@@ -1,13 +1,17 @@
 #pragma once
 // A button: a pointer that goes down and comes up inside it clicks it. While pressed,
-// a UIImage on the same object is tinted by pressedColor.
+// a UIImage on the same object is tinted by pressedColor. Besides the click it tells
+// of the press itself: a pointer going down on it, and that pointer lifting (inside or
+// not, cancelled, or the button switched off under it).
 
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 #include "engine/ui/pointer.h"
+#include "engine/ui/ui_event.h"
 
 namespace engine {
 
@@ -16,6 +20,10 @@ class UIButton : public ComponentBase<UIButton> {
   static constexpr const char* kTypeName = "UIButton";
   bool interactable = true;
   Color pressedColor{0.8f, 0.8f, 0.8f, 1};
+  // Set by content: run on a click, on a press, and when that press ends.
+  std::vector<UIEventCall> onClick;
+  std::vector<UIEventCall> onPointerDown;
+  std::vector<UIEventCall> onPointerUp;
 
   // Listeners run in the order added; returns an id for RemoveListener.
   int AddListener(std::function<void()> onClick);
@@ -30,13 +38,15 @@ class UIButton : public ComponentBase<UIButton> {
   void Click();
   bool isPressed() const { return pressed_; }
 
-  void OnDisable() override { pressed_ = false; }
+  void OnDisable() override;
 
  private:
   struct Listener {
     int id;
     std::function<void()> fn;
   };
+  void Release();
+  std::string Who() const;
   std::vector<Listener> listeners_;
   int nextId_ = 1;
   bool pressed_ = false;

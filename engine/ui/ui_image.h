@@ -1,6 +1,7 @@
 #pragma once
 // A UI picture: a sprite stretched over its RectTransform's rectangle, or without a
-// sprite a plain rectangle of its colour. Fill shows part of it (loading bars, timers).
+// sprite a plain rectangle of its colour, or the sprite tiled sideways. Fill shows part
+// of it (loading bars, timers).
 
 #include "engine/core/component.h"
 #include "engine/core/math.h"
@@ -22,6 +23,9 @@ class UIImage : public ComponentBase<UIImage> {
   int fillOrigin = 0;
   bool fillClockwise = true;  // Radial360
   bool preserveAspect = false;
+  // Repeats the sprite across the rectangle at its own aspect, each copy as high as the
+  // rectangle, from the left edge (a strip that widens shows more copies, not wider ones).
+  bool tiled = false;
   bool raycastTarget = true;  // catches pointers (and hides the world under it from them)
 };
 

@@ -62,6 +62,22 @@ void DrawRadial(RenderContext& ctx, SDL_Texture* tex, const UIPlacement& p, cons
   ctx.Triangles(tex, v.data(), static_cast<int>(v.size()));
 }
 
+// Copies of the sprite side by side from the left edge; the last one is cut at the right edge.
+void DrawTiled(RenderContext& ctx, SDL_Texture* tex, const UIPlacement& p, Vector2 spriteSize, Color tint) {
+  const Rect& r = p.rect;
+  float tile = r.height * spriteSize.x / spriteSize.y;
+  if (!(tile > 0.5f)) return;
+  // A rectangle far wider than the screen draws only the copies that can show.
+  int count = static_cast<int>(std::ceil(r.width / tile));
+  count = std::min(count, 4096);
+  for (int i = 0; i < count; ++i) {
+    float x = r.x + static_cast<float>(i) * tile;
+    float w = std::min(tile, r.xMax() - x);
+    if (w <= 0) break;
+    ctx.Quad(tex, p.toScreen, {x, r.y, w, r.height}, tint, 0, 0, w / tile, 1);
+  }
+}
+
 void DrawImage(RenderContext& ctx, const UIImage& img, const UIPlacement& p) {
   SDL_Texture* tex = nullptr;
   Vector2 spriteSize{0, 0};
@@ -72,6 +88,10 @@ void DrawImage(RenderContext& ctx, const UIImage& img, const UIPlacement& p) {
   }
   Color tint = img.color;
   if (const auto* b = img.gameObject()->GetComponent<UIButton>(); b && b->isPressed()) tint = Multiply(tint, b->pressedColor);
+  if (img.tiled && tex && spriteSize.x > 0 && spriteSize.y > 0 && p.rect.height > 0) {
+    DrawTiled(ctx, tex, p, spriteSize, tint);
+    return;
+  }
   Rect r = FitRect(p.rect, spriteSize, img.preserveAspect);
   float f = Clamp01(img.fillAmount);
   switch (img.fillMethod) {

@@ -3,8 +3,23 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/audio/audio_bindings.h"
+#include "engine/audio/audio_source.h"
 #include "engine/content/component_registry.h"
 #include "engine/json/json_read.h"
+#include "engine/render/render_bindings.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_button.h"
+#include "engine/ui/ui_image.h"
+#include "engine/ui/ui_text.h"
+#include "game/frontend/animation_behaviour.h"
+#include "game/frontend/dialog_manager.h"
+#include "game/frontend/dialog_pop_up_controller.h"
+#include "game/frontend/fbs.h"
+#include "game/frontend/loading_controller.h"
+#include "game/frontend/logo_controller.h"
+#include "game/frontend/menu_ui_controller.h"
+#include "game/frontend/screen_video_controller.h"
+#include "game/frontend/splash.h"
 
 namespace engine {
 
@@ -57,6 +72,50 @@ void RegisterFrontendComponents(engine::ComponentRegistry& r) {
       .Field("isSoundOn", &SoundManager::isSoundOn)
       .Field("isMusicOn", &SoundManager::isMusicOn)
       .Field("sounds", &SoundManager::sounds);
+  r.Add<Splash>();
+  r.Add<LogoController>().Field("letters", &LogoController::letters).Field("shadowImage", &LogoController::shadowImage);
+  r.Add<AnimationBehaviour>()
+      .Field("animationType", &AnimationBehaviour::animationType)
+      .Field("animationDelay", &AnimationBehaviour::animationDelay)
+      .Field("initialRotateVector", &AnimationBehaviour::initialRotateVector)
+      .Field("finalRotateVector", &AnimationBehaviour::finalRotateVector)
+      .Field("rotateTimeOut", &AnimationBehaviour::rotateTimeOut)
+      .Field("initialScaleVector", &AnimationBehaviour::initialScaleVector)
+      .Field("finalScaleVector", &AnimationBehaviour::finalScaleVector)
+      .Field("scaleTimeOut", &AnimationBehaviour::scaleTimeOut);
+  r.Add<MenuUIController>()
+      .Field("fennoriaLogo", &MenuUIController::fennoriaLogo)
+      .Field("playButton", &MenuUIController::playButton)
+      .Field("settingButtonImage", &MenuUIController::settingButtonImage)
+      .Field("settingButtonDefault", &MenuUIController::settingButtonDefault)
+      .Field("settingButtonPressed", &MenuUIController::settingButtonPressed)
+      .Field("isSettingsOn", &MenuUIController::isSettingsOn)
+      .Field("musicButtonImage", &MenuUIController::musicButtonImage)
+      .Field("musicOn", &MenuUIController::musicOn)
+      .Field("musicOff", &MenuUIController::musicOff)
+      .Field("soundButtonImage", &MenuUIController::soundButtonImage)
+      .Field("soundOn", &MenuUIController::soundOn)
+      .Field("soundOff", &MenuUIController::soundOff)
+      .Field("resetButtonFillCircle", &MenuUIController::resetButtonFillCircle)
+      .Field("backgroundLeft", &MenuUIController::backgroundLeft)
+      .Field("backgroundRight", &MenuUIController::backgroundRight)
+      .Field("mountainPartsContainer", &MenuUIController::mountainPartsContainer)
+      .Field("cloudsRectTransform", &MenuUIController::cloudsRectTransform)
+      .Field("backgroundMusic", &MenuUIController::backgroundMusic);
+  r.Add<LoadingController>()
+      .Field("loadingBackgrounds", &LoadingController::loadingBackgrounds)
+      .Field("loadingBackgroundObjects", &LoadingController::loadingBackgroundObjects)
+      .Field("loadingBarFill", &LoadingController::loadingBarFill)
+      .Field("loadingBackground", &LoadingController::loadingBackground)
+      .Field("loadingContainer", &LoadingController::loadingContainer);
+  r.Add<ScreenVideoController>();
+  r.Add<DialogManager>().Field("dialogPopUpTemplate", &DialogManager::dialogPopUpTemplate);
+  r.Add<DialogPopUpController>()
+      .Field("dialogHeader", &DialogPopUpController::dialogHeader)
+      .Field("dialogMessage", &DialogPopUpController::dialogMessage)
+      .Field("button1", &DialogPopUpController::button1)
+      .Field("button2", &DialogPopUpController::button2);
+  r.Add<FBS>();
 }
 
 }  // namespace game

@@ -2,6 +2,7 @@
 
 #include "engine/audio/audio_source.h"
 #include "engine/storage/pref_store.h"
+#include "game/helpers/audio_manager.h"
 
 namespace game {
 
@@ -24,6 +25,8 @@ void SoundManager::Start() {
   } else {
     isMusicOn = engine::PlayerPrefs::GetInt(kMusicKey) == 1;
   }
+  // Props that play through AudioManager obey the same switches as the table.
+  AudioManager::FollowSoundTable(isSoundOn, isMusicOn);
 }
 
 void SoundManager::OnDestroy() {
@@ -52,12 +55,12 @@ void SoundManager::PlayeAlternativeSounds(engine::AudioClipPtr audioClip, engine
 
 void SoundManager::SetSoundsOnOF() {
   isSoundOn = !isSoundOn;
-  engine::PlayerPrefs::SetInt(kSoundKey, isSoundOn ? 1 : 0);
+  AudioManager::SetSound(isSoundOn);
 }
 
 void SoundManager::SetMusicOnOf() {
   isMusicOn = !isMusicOn;
-  engine::PlayerPrefs::SetInt(kMusicKey, isMusicOn ? 1 : 0);
+  AudioManager::SetMusic(isMusicOn);
 }
 
 }  // namespace game

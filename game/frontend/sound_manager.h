@@ -1,6 +1,8 @@
 #pragma once
 // The sound table of the game scene: named rows, each a recording that obeys
-// the effects switch ("sound") or the music switch ("music").
+// the effects switch ("sound") or the music switch ("music"). Its switches are
+// AudioManager's (game/helpers/audio_manager.h): it hands them over at its start
+// and its toggles go through AudioManager.
 
 #include <vector>
 

@@ -1,6 +1,7 @@
 #include "game/helpers/audio_manager.h"
 
 #include "engine/audio/audio_source.h"
+#include "engine/storage/pref_store.h"
 #include "game/helpers/player_prefs_utils.h"
 
 namespace game {
@@ -15,11 +16,20 @@ void AudioManager::Play(engine::AudioSource* audioSource) {
 void AudioManager::SetSound(bool isOn) {
   isSoundOn = isOn;
   PlayerPrefsUtils::SetIS_SOUND_ON(isOn);
+  engine::PlayerPrefs::SetInt(std::string(PrefKeys::sound), isOn ? 1 : 0);
 }
 
 void AudioManager::SetMusic(bool isOn) {
   isMusicOn = isOn;
   PlayerPrefsUtils::SetIS_MUSIC_ON(isOn);
+  engine::PlayerPrefs::SetInt(std::string(PrefKeys::music), isOn ? 1 : 0);
+}
+
+void AudioManager::FollowSoundTable(bool soundOn, bool musicOn) {
+  isSoundOn = soundOn;
+  isMusicOn = musicOn;
+  PlayerPrefsUtils::SetIS_SOUND_ON(soundOn);
+  PlayerPrefsUtils::SetIS_MUSIC_ON(musicOn);
 }
 
 void AudioManager::PlayMusic(engine::AudioSource* audioSource) {

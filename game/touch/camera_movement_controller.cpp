@@ -41,6 +41,10 @@ void CameraMovementController::Awake() {
 }
 
 void CameraMovementController::OnDestroy() {
+  // The scene is going (the back key, the app closing): a finger still scrolling or a
+  // glide under way has not stored where the row is. One that never started is where
+  // the scene file put it, not where the child left it.
+  if (hasStarted()) PlayerPrefsUtils::SetCAMERA_POSITION(gameObject()->position().x);
   additionalMovementTween.Kill();
   if (Instance == this) Instance = nullptr;
 }

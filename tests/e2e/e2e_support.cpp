@@ -67,22 +67,28 @@ const nlohmann::json* FindObject(const nlohmann::json& dump, const std::string& 
 
 const nlohmann::json& Played::Object(const std::string& dump, const std::string& path) const {
   static const nlohmann::json none = nlohmann::json::object();
-  auto it = dumps.find(dump);
-  const nlohmann::json* o = it == dumps.end() ? nullptr : FindObject(it->second, path);
-  if (!o) ADD_FAILURE() << "no " << path << " in dump " << dump;
+  auto d = dumps.find(dump);
+  const nlohmann::json* o = d == dumps.end() ? nullptr : FindObject(d->second, path);
+  if (!o) ADD_FAILURE() << "no " << path << " in " << dump;
   return o ? *o : none;
 }
 
-Played PlayMain(const TempDir& dir, const std::string& script, const std::vector<std::string>& args) {
+Played PlayScript(const TempDir& dir, const std::string& script, const std::vector<std::string>& args) {
   static const std::regex kDump(R"(dump (\w+))");
   dir.Write("play.txt", std::regex_replace(script, kDump, "dump " + dir.path() + "/$1.json"));
-  std::vector<std::string> all = {"--scene", "Main", "--script", dir.File("play.txt")};
-  all.insert(all.end(), args.begin(), args.end());
+  std::vector<std::string> all = args;
+  all.insert(all.end(), {"--script", dir.File("play.txt")});
   Played p;
   p.run = RunGame(dir.path(), all);
   for (std::sregex_iterator it(script.begin(), script.end(), kDump), end; it != end; ++it)
     p.dumps[(*it)[1]] = ReadJson(dir.File(std::string((*it)[1]) + ".json"));
   return p;
+}
+
+Played PlayMain(const TempDir& dir, const std::string& script, const std::vector<std::string>& args) {
+  std::vector<std::string> all = {"--scene", "Main"};
+  all.insert(all.end(), args.begin(), args.end());
+  return PlayScript(dir, script, all);
 }
 
 }  // namespace e2e

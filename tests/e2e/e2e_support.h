@@ -38,17 +38,17 @@ nlohmann::json ReadJson(const std::string& path);
 // The dumped object with this path, or null.
 const nlohmann::json* FindObject(const nlohmann::json& dump, const std::string& path);
 
-// A script played on the game scene.
+// A script played and the dumps it wrote, by name.
 struct Played {
   Run run;
-  // By NAME: the dump that a "dump NAME" line of the script wrote.
   std::map<std::string, nlohmann::json> dumps;
-  // The dumped object with this path; fails the test when there is none.
+  // The object of that path in a dump; fails the test when there is none.
   const nlohmann::json& Object(const std::string& dump, const std::string& path) const;
 };
-
-// Plays `script` on "Main" in `dir` (whatever the folder holds already, such as a saved
-// world, is kept), with `args` after the script; "dump NAME" lines write into the folder.
+// Plays `script` on the data folder `dir` with `args`; its "dump NAME" lines write
+// dumps that come back by NAME.
+Played PlayScript(const TempDir& dir, const std::string& script, const std::vector<std::string>& args);
+// The same on "Main" (whatever the folder holds already, such as a saved world, is kept).
 Played PlayMain(const TempDir& dir, const std::string& script, const std::vector<std::string>& args = {});
 
 }  // namespace e2e

@@ -17,16 +17,7 @@ using nlohmann::json;
 const std::string kLayer = "SectionsContainer/Classroom/Layer1";
 const std::string kApple = kLayer + "/Shelf/Apple";
 
-struct Played {
-  e2e::Run run;
-  std::map<std::string, json> dumps;
-  // The object of that path in a dump; fails the test when there is none.
-  const json& Object(const std::string& dump, const std::string& path) const {
-    const json* o = e2e::FindObject(dumps.at(dump), path);
-    static const json none = json::object();
-    if (!o) ADD_FAILURE() << "no " << path << " in " << dump;
-    return o ? *o : none;
-  }
+struct Played : e2e::Played {
   // The shelf apple's saved record in a dump (its identity read where it starts, on the shelf).
   json AppleRecord(const std::string& dump) const {
     const std::string id = Object("start", kApple).value("id", "");
@@ -40,13 +31,7 @@ struct Played {
 // Plays the script on Main; "dump NAME" lines write dumps read back by NAME.
 Played Play(const std::string& script) {
   e2e::TempDir dir;
-  static const std::regex kDump(R"(dump (\w+))");
-  dir.Write("play.txt", std::regex_replace(script, kDump, "dump " + dir.path() + "/$1.json"));
-  Played p;
-  p.run = e2e::RunGame(dir.path(), {"--scene", "Main", "--script", dir.File("play.txt")});
-  for (std::sregex_iterator it(script.begin(), script.end(), kDump), end; it != end; ++it)
-    p.dumps[(*it)[1]] = e2e::ReadJson(dir.File(std::string((*it)[1]) + ".json"));
-  return p;
+  return {e2e::PlayScript(dir, script, {"--scene", "Main"})};
 }
 
 double X(const json& o) { return o["worldPosition"][0].get<double>(); }

@@ -22,6 +22,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_button.h"
+#include "engine/ui/ui_event.h"
 #include "engine/ui/ui_image.h"
 #include "engine/ui/ui_system.h"
 
@@ -398,6 +399,72 @@ TEST_F(UITest, ButtonClicksOnPressAndReleaseInside) {
   button->interactable = true;
   button->Click();
   EXPECT_EQ(clicks, 1);
+}
+
+// Hears the calls UI elements make on content's behalf.
+struct CallLog : ComponentBase<CallLog>, UIEventReceiver {
+  static constexpr const char* kTypeName = "CallLog";
+  std::vector<std::string> calls;
+  bool OnUIEvent(std::string_view call, bool argument) override {
+    if (call == "Unknown") return false;
+    calls.push_back(std::string(call) + (argument ? "(true)" : "(false)"));
+    return true;
+  }
+};
+
+TEST_F(UITest, ButtonTellsOfThePressAndOfItsEndAsWellAsTheClick) {
+  SceneObject* root = Object("Canvas");
+  Add<Canvas>(root);
+  auto* log = Add<CallLog>(Object("Menu"));
+  SceneObject* o = Object("Reset", root);
+  Add<RectTransform>(o)->sizeDelta = {200, 100};
+  Add<UIImage>(o);
+  auto* button = Add<UIButton>(o);
+  SceneObject* target = log->gameObject();
+  button->onPointerDown = {{target, "SetResetFlag", true}};
+  button->onPointerUp = {{target, "SetResetFlag", false}};
+  button->onClick = {{target, "Clicked", false}, {target, "Unknown", false}};
+  UISystem ui;
+  const Vector2 in{960, 540}, out{100, 100};
+  struct Case {
+    const char* what;
+    std::vector<std::pair<PointerPhase, Vector2>> steps;
+    std::vector<std::string> calls;
+  } cases[] = {
+      {"held and lifted inside", {{PointerPhase::Began, in}, {PointerPhase::Stationary, in}, {PointerPhase::Ended, in}},
+       {"SetResetFlag(true)", "SetResetFlag(false)", "Clicked(false)"}},
+      {"lifted outside", {{PointerPhase::Began, in}, {PointerPhase::Moved, out}, {PointerPhase::Ended, out}},
+       {"SetResetFlag(true)", "SetResetFlag(false)"}},
+      {"cancelled", {{PointerPhase::Began, in}, {PointerPhase::Canceled, in}}, {"SetResetFlag(true)", "SetResetFlag(false)"}},
+      {"down outside", {{PointerPhase::Began, out}, {PointerPhase::Ended, in}}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    log->calls.clear();
+    for (auto& [phase, point] : c.steps) ui.HandlePointer(phase, point, 0);
+    EXPECT_EQ(log->calls, c.calls);
+  }
+  // A button switched off under the finger ends the press: a hold never outlives its button.
+  log->calls.clear();
+  ui.HandlePointer(PointerPhase::Began, in, 0);
+  o->SetActive(false);
+  EXPECT_EQ(log->calls, (std::vector<std::string>{"SetResetFlag(true)", "SetResetFlag(false)"}));
+  EXPECT_FALSE(button->isPressed());
+}
+
+TEST_F(UITest, AnElementsLocalPositionMovesItInReferencePixels) {
+  Screen::Set(960, 540, 160);  // half the reference
+  SceneObject* root = Object("Canvas");
+  Add<Canvas>(root);
+  SceneObject* o = Object("Cloud", root);
+  auto* rt = Add<RectTransform>(o);
+  rt->anchoredPosition = {100, 0};
+  rt->sizeDelta = {200, 200};
+  o->SetLocalPosition({-300, 40, 0});  // what a tween or a clip moves
+  UIPlacement p;
+  ASSERT_TRUE(rt->Placement(p));
+  EXPECT_NEAR(p.rect.center().x, 480 + (100 - 300) * 0.5f, 1e-3);
+  EXPECT_NEAR(p.rect.center().y, 270 + 40 * 0.5f, 1e-3);
 }
 
 // --- with a screen: headless OpenGL ---

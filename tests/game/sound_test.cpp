@@ -74,6 +74,8 @@ TEST_F(SoundFixture, StartWritesAbsentSwitchesAsOnAndReadsStoredOnes) {
     EXPECT_EQ(SoundManager::instance, t);
     EXPECT_EQ(t->isSoundOn, c.soundOn);
     EXPECT_EQ(t->isMusicOn, c.musicOn);
+    EXPECT_EQ(AudioManager::isSoundOn, c.soundOn);
+    EXPECT_EQ(AudioManager::isMusicOn, c.musicOn);
     EXPECT_EQ(store.GetInt("sound", -1), c.sound.value_or(1));
     EXPECT_EQ(store.GetInt("music", -1), c.music.value_or(1));
   }
@@ -116,30 +118,32 @@ TEST_F(SoundFixture, AlternativeSoundsLeaveTheLoopFlagAloneWhenOff) {
   EXPECT_TRUE(source->isPlaying());
 }
 
-TEST_F(SoundFixture, AudioManagerNeverRestartsAPlayingSourceAndKeepsItsOwnSwitches) {
+TEST_F(SoundFixture, AudioManagerObeysTheTableSwitchesAndNeverRestartsAPlayingSource) {
+  // The table hands what it read ("sound" absent: on) to AudioManager, so props that play
+  // through AudioManager are heard in a game scene started without the home page.
+  EXPECT_FALSE(AudioManager::isSoundOn);
   Start();
-  source->clip = Clip("bounce");
-  AudioManager::Play(source);  // off until the home page sets it
-  EXPECT_FALSE(source->isPlaying());
-  AudioManager::SetSound(true);
+  EXPECT_TRUE(AudioManager::isSoundOn);
+  EXPECT_TRUE(AudioManager::isMusicOn);
   EXPECT_EQ(prefs.GetInt("IS_SOUND_ON", -1), 1);
+  source->clip = Clip("bounce");
   AudioManager::Play(source);
   audio->Flush();
   for (int i = 0; i < 10; ++i) runtime.Frame(1.0f / 60);
   AudioManager::Play(source);  // still playing: left alone
   audio->Flush();
   EXPECT_EQ(device->PlayCount("bounce"), 1);
-  // Sound off on the home page silences AudioManager, not the sound table ("sound").
+  // Sound off on the home page is stored under both keys: the next game scene's table is silent too.
   AudioManager::SetSound(false);
   EXPECT_EQ(prefs.GetInt("IS_SOUND_ON", -1), 0);
+  EXPECT_EQ(prefs.GetInt("sound", -1), 0);
   AudioSource* other = scene->CreateObject("Other")->AddComponent<AudioSource>();
   other->clip = Clip("bounce");
   AudioManager::Play(other);
   EXPECT_FALSE(other->isPlaying());
-  table->PlaySound(SoundNames::nesnedusme, other);
-  EXPECT_TRUE(other->isPlaying());
   // Music pauses and resumes; a missing source is ignored.
   AudioManager::SetMusic(true);
+  EXPECT_EQ(prefs.GetInt("music", -1), 1);
   AudioManager::PauseMusic(source);
   EXPECT_FALSE(source->isPlaying());
   AudioManager::PlayMusic(source);
@@ -152,7 +156,9 @@ TEST_F(SoundFixture, TogglesStoreTheirSwitch) {
   Start();
   table->SetSoundsOnOF();
   EXPECT_FALSE(table->isSoundOn);
+  EXPECT_FALSE(AudioManager::isSoundOn);
   EXPECT_EQ(prefs.GetInt("sound", -1), 0);
+  EXPECT_EQ(prefs.GetInt("IS_SOUND_ON", -1), 0);
   table->SetMusicOnOf();
   table->SetMusicOnOf();
   EXPECT_TRUE(table->isMusicOn);

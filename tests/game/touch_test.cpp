@@ -281,8 +281,12 @@ TEST(CameraMovement, StartsAtTheSavedXWithLimitsFromTheSections) {
   EXPECT_EQ(CameraControl().leftEdgeLimitForXPosition, 0);
   // Five sections from x 0: the view's right edge meets the last one's right edge.
   EXPECT_NEAR(CameraControl().rightEdgeLimitForXPosition, 20.47 * 4.5 - 16.0 / 9.0 * 5.0, 1e-4);
-  PlayerPrefsUtils::SetCAMERA_POSITION(12.5f);
+  // Placed without a finger, so nothing stored it; the scene going stores it, and the
+  // next start reads it back.
+  CameraControl().PlaceAt(12.5f);
+  EXPECT_FALSE(engine::PlayerPrefs::HasKey("CAMERA_POSITION"));
   ASSERT_TRUE(w.runtime().LoadSceneNow("Touch"));
+  EXPECT_NEAR(PlayerPrefsUtils::CAMERA_POSITION(), 12.5, 1e-6);
   w.Frame();
   EXPECT_NEAR(w.CameraX(), 12.5, 1e-6);
   EXPECT_NEAR(CameraControl().cameraFollowPosition.x, 12.5, 1e-6);

@@ -110,15 +110,13 @@ drag() {
 
 # --- the game starts ------------------------------------------------------------------
 step "starting the game"
-# The way in. Today the game is started straight in the school. Once the splash and the
-# home page lead there, start it with no --scene (start_args=()) and make reach_main walk
-# through the front door:
-#   wait_for 60 'the home page' scene_started HomePage
-#   click_at X Y                                   # the centre of the play button
-#   wait_for 60 'the school after play' scene_started Main
-start_args=(--scene Main)
+# The way in: the splash opens the home page by itself; a click on its play button
+# (320 reference px, 215 below the centre of a 1080-high canvas) leads into the school.
+start_args=()
 reach_main() {
-  wait_for 60 'the school' scene_started Main
+  wait_for 60 'the home page' scene_started HomePage
+  click_at $((width / 2)) $((height / 2 + 215 * height / 1080))
+  wait_for 60 'the school after play' scene_started Main
 }
 
 start_game "${start_args[@]}"

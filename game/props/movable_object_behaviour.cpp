@@ -276,6 +276,12 @@ void MovableObjectBehaviour::OnSettled(engine::SceneObject* settledObject, Paren
   if (isDeleted) return;  // on its way into the bin: it rests nowhere any more
   UnmovableObjectBehaviour* fixture =
       parentType == ParentType::UNMOVABLE_OBJECT ? settledObject->GetComponent<UnmovableObjectBehaviour>() : nullptr;
+  if (fixture && fixture->unmovableObjectType == UnmovableObjectType::OBJECT_HOLDER && !fixture->TakesObject(*self)) {
+    // It would slide onto the prop already there and hide it.
+    engine::Log::Info(settledObject->Path(), " already holds a prop; ", self->Path(), " falls");
+    if (!isReleased) OnReleased();
+    return;
+  }
   engine::SceneObject* slot = nullptr;
   if (fixture && fixture->unmovableObjectType == UnmovableObjectType::MULTIPLE_SLOT_CONTAINER &&
       movableObjectType == MovableObjectType::MULTI_POSITIONABLE) {

@@ -45,15 +45,10 @@ void SonarObjectBehaviourOnObjects::OnTriggerEnter2D(engine::Collider2D& other) 
   if (x->CompareTag(Constants::TAG_LAYER) && prop_->isReleased && !prop_->isSettledToHand)
     prop_->OnSettled(x, ParentType::LAYER);
   if (x->CompareTag(Constants::TAG_OBJECT_UNMOVABLE) && prop_->isReleased && !prop_->isSettledToHand) {
-    if (auto* fixture = x->GetComponent<UnmovableObjectBehaviour>()) {
-      const UnmovableObjectType type = fixture->unmovableObjectType;
-      if (type == UnmovableObjectType::SURFACE || type == UnmovableObjectType::OBJECT_HOLDER ||
-          (type == UnmovableObjectType::MULTIPLE_SLOT_CONTAINER &&
-           prop_->movableObjectType == MovableObjectType::MULTI_POSITIONABLE)) {
-        prop_->OnSettled(x, ParentType::UNMOVABLE_OBJECT);
-        // A full slot container lets the prop fall on; only a prop that came to rest is placed.
-        if (prop_->isSettled) fixture->OnObjectPlaced(self->GetComponent<engine::Collider2D>());
-      }
+    // A full holder or slot container lets the prop fall on.
+    if (auto* fixture = x->GetComponent<UnmovableObjectBehaviour>(); fixture && fixture->TakesObject(*self)) {
+      prop_->OnSettled(x, ParentType::UNMOVABLE_OBJECT);
+      if (prop_->isSettled) fixture->OnObjectPlaced(self->GetComponent<engine::Collider2D>());
     }
   }
   if (x->CompareTag(Constants::TAG_OBJECT_UNMOVABLE) && self->CompareTag(Constants::TAG_OBJECT_MOVING) &&

@@ -139,6 +139,23 @@ bool UnmovableObjectBehaviour::HasAvailableSlot() const {
   return false;
 }
 
+bool UnmovableObjectBehaviour::TakesObject(const engine::SceneObject& prop) const {
+  switch (unmovableObjectType) {
+    case UnmovableObjectType::SURFACE: return true;
+    case UnmovableObjectType::OBJECT_HOLDER:
+      // A second prop would slide onto the first and hide it.
+      for (const auto& child : gameObject()->children())
+        if (child.get() != &prop && child->activeInHierarchy() && child->GetComponent<MovableObjectBehaviour>())
+          return false;
+      return true;
+    case UnmovableObjectType::MULTIPLE_SLOT_CONTAINER: {
+      const auto* m = prop.GetComponent<MovableObjectBehaviour>();
+      return m && m->movableObjectType == MovableObjectType::MULTI_POSITIONABLE && HasAvailableSlot();
+    }
+    default: return false;
+  }
+}
+
 void UnmovableObjectBehaviour::OnObjectPlaced(engine::Collider2D* otherObjectCollider) {
   engine::SceneObject* prop = otherObjectCollider ? otherObjectCollider->gameObject() : nullptr;
   engine::Log::Debug("OnObjectPlaced: \"", NameOf(otherObjectCollider), "\" on \"", gameObject()->name, "\"");

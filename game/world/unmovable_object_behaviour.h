@@ -69,6 +69,10 @@ class UnmovableObjectBehaviour : public engine::ComponentBase<UnmovableObjectBeh
   engine::SceneObject* ReturnAvailableSlot(engine::Vector3 mPosition) const;
   // True when ReturnAvailableSlot would give a slot.
   bool HasAvailableSlot() const;
+  // Whether `prop`, let go over this fixture or falling onto it, comes to rest here:
+  // a surface takes any prop, an object holder one (while it holds no other), a slot
+  // container a MULTI_POSITIONABLE prop while a slot is free; other fixtures none.
+  bool TakesObject(const engine::SceneObject& prop) const;
 
   // Reorders a prop that has just become a direct child of this fixture among
   // the children with a first-child collider: before the first whose bottom

@@ -70,17 +70,21 @@ json MovableRecord(const json& dump, const std::string& id) {
 TEST(PropsEndToEnd, WhereTheAppleIsLetGoIsWhereTheRestartPutsIt) {
   struct Case {
     const char* what;
+    std::string first;   // played before
     const char* target;  // where the finger lets go
     std::string parent;  // where the apple ends
     int parentType;
   } cases[] = {
       // Between the table and the chair: it falls and lands on the floor, keeping its x.
-      {"over nothing", "@SectionsContainer/Classroom/Layer1/Table+2.9,2", kLayer, 0},
-      {"over the object holder", "@SectionsContainer/Classroom/Layer1/ObjectHolder+0,-1", kLayer + "/ObjectHolder", 3},
+      {"over nothing", "", "@SectionsContainer/Classroom/Layer1/Table+2.9,2", kLayer, 0},
+      // The holder takes one prop: its pear is first put on the floor.
+      {"over the object holder", "down 0 @" + kLayer + "/ObjectHolder/Pear\nmove 0 @" + kLayer +
+           "/Table+-2,2 frames 20\nup 0\nwait 1.5\n",
+       "@SectionsContainer/Classroom/Layer1/ObjectHolder+0,-1", kLayer + "/ObjectHolder", 3},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    Played p = Play(std::string("frames 10\ndump start\n") + "down 0 @" + kApple + "\n" + "move 0 " + c.target +
+    Played p = Play("frames 10\ndump start\n" + c.first + "down 0 @" + kApple + "\n" + "move 0 " + c.target +
                     " frames 20\n"
                     "dump held\n"
                     "up 0\n"
@@ -131,6 +135,39 @@ TEST(PropsEndToEnd, TheBinSwallowsTheAppleForGood) {
   // The restart leaves it hidden, and still thrown away in the store.
   EXPECT_FALSE(p.Object("restarted", kApple)["activeInHierarchy"].get<bool>());
   EXPECT_TRUE(p.AppleRecord("restarted")["IsDeleted"].get<bool>());
+}
+
+// The object holder holds its pear. A second prop let go on it, or falling onto it, falls
+// on to the floor below instead of sliding onto the pear and hiding it.
+TEST(PropsEndToEnd, AFullObjectHolderLetsASecondPropFallPast) {
+  const std::string holder = kLayer + "/ObjectHolder";
+  struct Case {
+    const char* what;
+    const char* target;  // where the finger lets go (it holds the apple 1 above it)
+  } cases[] = {{"let go on the holder", "+0,-1"}, {"let go above it, falling onto it", "+0,1"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Played p = Play("frames 10\ndump start\ndown 0 @" + kApple + "\nmove 0 @" + holder + c.target +
+                    " frames 20\nhold 0 3\nup 0\nwait 2\ndump after\n"
+                    "restart\nframes 10\ndump restarted\n");
+    ASSERT_EQ(p.run.exitCode, 0) << p.run.log;
+    const std::string pearId = p.Object("start", holder + "/Pear").value("id", "");
+    const double holderX = X(p.Object("start", holder));
+    const double floorY = p.Object("start", kLayer)["worldPosition"][1].get<double>();
+    for (const char* dump : {"after", "restarted"}) {
+      SCOPED_TRACE(dump);
+      const json& pear = ById(p.dumps.at(dump), pearId);
+      EXPECT_EQ(pear["parent"], holder);
+      EXPECT_NEAR(pear["localPosition"][0].get<double>(), 0, 1e-3);
+      EXPECT_EQ(MovableRecord(p.dumps.at(dump), pearId)["CurrentParentType"], 3);
+      // The apple lies on the floor under the holder: its sensor's bottom, 0.32 below its
+      // centre, on the floor line (a falling one a step into it).
+      const json& apple = p.Object(dump, kLayer + "/Apple");
+      EXPECT_NEAR(X(apple), holderX, 0.01);
+      EXPECT_NEAR(apple["worldPosition"][1].get<double>() - 0.32, floorY, 0.1);
+      EXPECT_EQ(p.AppleRecord(dump)["CurrentParentType"], 0);
+    }
+  }
 }
 
 // A prop let go inside the table's top stays where it touched it, and stands among the

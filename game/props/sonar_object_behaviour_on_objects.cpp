@@ -35,10 +35,7 @@ void SonarObjectBehaviourOnObjects::OnTriggerEnter2D(engine::Collider2D& other) 
 
   if (x->CompareTag(Constants::TAG_GARBAGE) && moving && !prop_->isPersistent) {
     if (GarbageBehaviour* bin = GarbageBehaviour::Instance) {
-      if (IsFront(*x))
-        bin->isTransformInteractingWithGarbageFront = true;
-      else
-        bin->isTransformInteractingWithGarbage = true;
+      (IsFront(*x) ? bin->transformsInteractingWithGarbageFront : bin->transformsInteractingWithGarbage).Add(self);
       bin->StartCoroutine(bin->OpenGarbageCover());
     }
   }
@@ -80,11 +77,11 @@ void SonarObjectBehaviourOnObjects::OnTriggerExit2D(engine::Collider2D& other) {
       !prop_->isPersistent) {
     if (GarbageBehaviour* bin = GarbageBehaviour::Instance) {
       if (!IsFront(*x)) {
-        bin->isTransformInteractingWithGarbage = false;
+        bin->transformsInteractingWithGarbage.Remove(self);
         bin->DestructObjectAndCloseGarbageCover(self);
-      } else if (gameObject()->activeInHierarchy()) {
-        bin->isTransformInteractingWithGarbageFront = false;
-        bin->StartCoroutine(bin->CloseGarbageCover(false));
+      } else {
+        bin->transformsInteractingWithGarbageFront.Remove(self);
+        if (gameObject()->activeInHierarchy()) bin->StartCoroutine(bin->CloseGarbageCover(false));
       }
     }
   }

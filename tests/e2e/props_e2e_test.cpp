@@ -137,6 +137,35 @@ TEST(PropsEndToEnd, TheBinSwallowsTheAppleForGood) {
   EXPECT_TRUE(p.AppleRecord("restarted")["IsDeleted"].get<bool>());
 }
 
+// Two fingers hold two props over the open bin. The first one let go is swallowed and the
+// lid stays open for the second, which is swallowed too; the lid shuts after the last.
+TEST(PropsEndToEnd, TwoPropsOverTheOpenBinAreBothThrownAway) {
+  const std::string bin = kLayer + "/GarbageBin";
+  const std::string pear = kLayer + "/ObjectHolder/Pear";
+  Played p = Play("frames 10\ndump start\n"
+                  "down 0 @" + kApple + "\nmove 0 @" + bin + "+-0.2,0 frames 20\n"
+                  "down 1 @" + pear + "\nmove 1 @" + bin + "+0.2,0 frames 20\n"
+                  "hold 1 40\ndump over\n"
+                  "up 0\nwait 1\ndump first\n"
+                  "up 1\nwait 1.5\ndump after\n"
+                  "restart\nframes 10\ndump restarted\n");
+  ASSERT_EQ(p.run.exitCode, 0) << p.run.log;
+  const std::string ids[] = {p.Object("start", kApple).value("id", ""), p.Object("start", pear).value("id", "")};
+  EXPECT_EQ(p.Object("over", bin + "/Lid")["sprite"], "garbage_bin_lid_open");
+  // The apple is gone; the pear, still in the finger over the bin, keeps the lid open.
+  EXPECT_FALSE(ById(p.dumps.at("first"), ids[0])["active"].get<bool>());
+  EXPECT_EQ(ById(p.dumps.at("first"), ids[1])["tag"], "TAG_OBJECT_MOVING");
+  EXPECT_EQ(p.Object("first", bin + "/Lid")["sprite"], "garbage_bin_lid_open");
+  EXPECT_EQ(p.Object("after", bin + "/Lid")["sprite"], "garbage_bin_lid");
+  for (const char* dump : {"after", "restarted"}) {
+    SCOPED_TRACE(dump);
+    for (const std::string& id : ids) {
+      EXPECT_FALSE(ById(p.dumps.at(dump), id)["activeInHierarchy"].get<bool>()) << id;
+      EXPECT_TRUE(MovableRecord(p.dumps.at(dump), id)["IsDeleted"].get<bool>()) << id;
+    }
+  }
+}
+
 // The object holder holds its pear. A second prop let go on it, or falling onto it, falls
 // on to the floor below instead of sliding onto the pear and hiding it.
 TEST(PropsEndToEnd, AFullObjectHolderLetsASecondPropFallPast) {

@@ -256,6 +256,11 @@ void MovableObjectBehaviour::OnReleased() {
   }
 }
 
+engine::Routine MovableObjectBehaviour::OnReleasedNextFrame() {
+  co_await engine::NextFrame();
+  if (!isHeld && !gameObject()->parent()) OnReleased();  // unless a finger or a hand took it meanwhile
+}
+
 void MovableObjectBehaviour::Update() {
   if (!isReleased || isHeld || isSettled) return;
   engine::SceneObject* self = gameObject();

@@ -61,7 +61,7 @@ class UnmovableObjectBehaviour : public engine::ComponentBase<UnmovableObjectBeh
   // the local `position`.
   bool IsLimitedMovementSlotAvailable(const engine::SceneObject* transform, engine::Vector3 position) const;
 
-  // The free child slot (a child with no child of its own) nearest to the world
+  // The free child slot (a child with no active child of its own) nearest to the world
   // point `mPosition`; among equal distances the later slot in child order.
   // Null when the fixture has no children or every slot is taken: the caller
   // must then treat what it carries as let go over nothing (a prop falls with

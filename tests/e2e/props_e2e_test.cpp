@@ -273,6 +273,31 @@ TEST(PropsEndToEnd, APencilGoesIntoTheNearestFreeCupOfThePencilBox) {
   }
 }
 
+// A pencil thrown away from cup 1 hangs there hidden after a restart; the cup is free all
+// the same: the blue pencil let go over it goes in, and stays after the next restart.
+TEST(PropsEndToEnd, ACupOfThePencilBoxIsFreeAgainAfterItsPencilWasThrownAway) {
+  const std::string box = kLayer + "/Table/PencilBox";
+  const std::string red = box + "/Slot1/Pencil";
+  const std::string blue = kLayer + "/Table/Pencil";
+  Played p = Play("frames 10\ndump start\n"
+                  "down 0 @" + red + "\nmove 0 @" + kLayer + "/GarbageBin frames 20\nhold 0 40\nup 0\nwait 2\n"
+                  "restart\nframes 10\ndump thrown\n"
+                  "down 0 @" + blue + "\nmove 0 @" + box + "+-0.735,-0.4 frames 20\nhold 0 3\nup 0\nwait 1.5\n"
+                  "dump after\nrestart\nframes 10\ndump restarted\n");
+  ASSERT_EQ(p.run.exitCode, 0) << p.run.log;
+  const std::string redId = p.Object("start", red).value("id", "");
+  const std::string blueId = p.Object("start", blue).value("id", "");
+  EXPECT_FALSE(ById(p.dumps.at("thrown"), redId)["activeInHierarchy"].get<bool>());
+  for (const char* dump : {"after", "restarted"}) {
+    SCOPED_TRACE(dump);
+    const json& b = ById(p.dumps.at(dump), blueId);
+    EXPECT_EQ(b["parent"], box + "/Slot1");
+    EXPECT_TRUE(b["activeInHierarchy"].get<bool>());
+    EXPECT_EQ(MovableRecord(p.dumps.at(dump), blueId)["CurrentParentId"], p.Object("start", box + "/Slot1")["id"]);
+    EXPECT_TRUE(MovableRecord(p.dumps.at(dump), redId)["IsDeleted"].get<bool>());
+  }
+}
+
 // An abacus bead has one place at the right end of its rod: let go nearer than 1 unit to
 // it, it snaps there; further, it glides home. (1.0 itself is a float's width away through
 // the screen; the unit tests hold that edge.)

@@ -1,11 +1,11 @@
 #include "game/props/sonar_object_behaviour_on_objects.h"
 
-#include <string_view>
 
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
 #include "engine/physics/collider2d.h"
 #include "game/helpers/constants.h"
+#include "game/helpers/extensions.h"
 #include "game/props/garbage_behaviour.h"
 #include "game/props/movable_object_behaviour.h"
 #include "game/world/unmovable_object_behaviour.h"
@@ -14,8 +14,13 @@ namespace game {
 
 namespace {
 
-bool IsFront(const engine::SceneObject& o) {
-  return std::string_view(o.name).find(Constants::NAME_GARBAGE_FRONT) != std::string_view::npos;
+bool IsFront(const engine::SceneObject& o) { return Contains(o.name, Constants::NAME_GARBAGE_FRONT); }
+
+// A floor a falling prop lands on. The bus's seat container is tagged a layer only so
+// that its seats are saved: a prop resting there would ride away with the bus, out of
+// sight, and be saved there; it falls on, and the net under the school brings it back.
+bool IsFloor(const engine::SceneObject& o) {
+  return o.CompareTag(Constants::TAG_LAYER) && !Contains(o.name, Constants::NAME_PREFIX_BUS_SEAT_CONTAINER);
 }
 
 }  // namespace
@@ -39,8 +44,7 @@ void SonarObjectBehaviourOnObjects::OnTriggerEnter2D(engine::Collider2D& other) 
       bin->StartCoroutine(bin->OpenGarbageCover());
     }
   }
-  if (x->CompareTag(Constants::TAG_LAYER) && prop_->isReleased && !prop_->isSettledToHand)
-    prop_->OnSettled(x, ParentType::LAYER);
+  if (IsFloor(*x) && prop_->isReleased && !prop_->isSettledToHand) prop_->OnSettled(x, ParentType::LAYER);
   if (x->CompareTag(Constants::TAG_OBJECT_UNMOVABLE) && prop_->isReleased && !prop_->isSettledToHand) {
     // A full holder or slot container lets the prop fall on.
     if (auto* fixture = x->GetComponent<UnmovableObjectBehaviour>(); fixture && fixture->TakesObject(*self)) {
@@ -58,7 +62,7 @@ void SonarObjectBehaviourOnObjects::OnTriggerStay2D(engine::Collider2D& other) {
   engine::SceneObject* x = other.gameObject();
   // Let go on the floor itself (the sensor already inside it when the finger lifts): that
   // contact had its enter while carried, and without this the prop would fall through.
-  if (x->CompareTag(Constants::TAG_LAYER) && prop_->isReleased && !prop_->isSettledToHand && !prop_->isDeleted) {
+  if (IsFloor(*x) && prop_->isReleased && !prop_->isSettledToHand && !prop_->isDeleted) {
     prop_->OnSettled(x, ParentType::LAYER);
     return;
   }

@@ -298,6 +298,25 @@ TEST(PropsEndToEnd, ACupOfThePencilBoxIsFreeAgainAfterItsPencilWasThrownAway) {
   }
 }
 
+// A prop carried down to the bus and let go there does not stay on the bus (which drives
+// away with it, and where it would be saved): it falls on, and comes back to the shelf it
+// was taken from.
+TEST(PropsEndToEnd, APropLetGoOverTheBusComesBackToWhereItRested) {
+  const std::string seat = "CharacterSelection/SchoolBus/CharacterBusSeatContainer/CharacterBusSeat4";
+  Played p = Play("frames 10\ndump start\ndown 0 @" + kApple + "\nhold 0 5\ncamera 60,-7.5\nmove 0 @" + seat +
+                  "+0,0.5 frames 30\nhold 0 10\nup 0\nwait 4\ndump after\nrestart\nframes 10\ndump restarted\n");
+  ASSERT_EQ(p.run.exitCode, 0) << p.run.log;
+  const json& start = p.Object("start", kApple);
+  for (const char* dump : {"after", "restarted"}) {
+    SCOPED_TRACE(dump);
+    // Falling from above, it lands on the shelf's top, over the board it stood on.
+    const json& apple = p.Object(dump, kApple);
+    EXPECT_NEAR(X(apple), X(start), 0.01);
+    EXPECT_EQ(apple["tag"], "TAG_OBJECT_MOVABLE");
+    EXPECT_EQ(p.AppleRecord(dump)["CurrentParentId"], p.Object("start", kLayer + "/Shelf")["id"]);
+  }
+}
+
 // An abacus bead has one place at the right end of its rod: let go nearer than 1 unit to
 // it, it snaps there; further, it glides home. (1.0 itself is a float's width away through
 // the screen; the unit tests hold that edge.)

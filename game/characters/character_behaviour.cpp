@@ -36,6 +36,13 @@ engine::SceneObject* FirstChild(engine::SceneObject* hand) {
   return hand && hand->childCount() > 0 ? hand->GetChild(0) : nullptr;
 }
 
+// Hangs somewhere in a room of the row (the bus is in none).
+bool InRoom(const engine::SceneObject* o) {
+  for (; o; o = o->parent())
+    if (o->CompareTag(Constants::TAG_SECTION)) return true;
+  return false;
+}
+
 }  // namespace
 
 void CharacterBehaviour::Start() {
@@ -119,6 +126,7 @@ void CharacterBehaviour::OnHeld() {
   SetBoolAnimation(Constants::BOOL_IS_SETTLED_TO_HOLDER, false);
   SetBoolAnimation(Constants::BOOL_IS_SETTLED_TO_BASKET_PAD, false);
   if (parent) RideStopRelatedAnimation(parent);
+  if (InRoom(parent)) roomRest_ = gameObject()->position();
   // A new carry starts with no direction at all: a dragUp left from an earlier carry
   // would keep firing the still rule and block the up rule for good.
   dragRight = dragLeft = dragDown = dragUp = false;
@@ -283,7 +291,10 @@ void CharacterBehaviour::SeatInHolder(engine::SceneObject* holder) {
     // way it drops the props and locks the hands, as a restart finds it.
     if (holder->parent() && Contains(holder->parent()->name, Constants::NAME_PREFIX_BUS_SEAT_CONTAINER)) {
       isLockedHands = true;
-      ReleaseHeldObjects(HandType::BOTH);
+      // Let go here they would land in the bus or in the dark under the rooms.
+      if (roomRest_ && (FirstChild(rightHand) || FirstChild(leftHand)))
+        engine::Log::Info("the props of \"", gameObject()->Path(), "\" go back to the room it came from");
+      DropHeldObjects(nullptr, roomRest_);
     }
     SetBoolAnimation(Constants::BOOL_IS_SETTLED_TO_HOLDER, true);
     TriggerAnimation(Constants::TRIGGER_SITDOWN_PART_2);
@@ -323,11 +334,22 @@ void CharacterBehaviour::CharacterPunchTween() {
 }
 
 void CharacterBehaviour::ReleaseHeldObjects(HandType /*handType*/, engine::SceneObject* exceptionalObjectThatWillNotReleased) {
+  DropHeldObjects(exceptionalObjectThatWillNotReleased, std::nullopt);
+}
+
+void CharacterBehaviour::DropHeldObjects(engine::SceneObject* exceptionalObject, std::optional<engine::Vector3> roomRest) {
+  const engine::Vector3 at = gameObject()->position();
+  const float scale = gameObject()->localScale().x;
   for (engine::SceneObject* hand : {rightHand, leftHand}) {
     engine::SceneObject* prop = FirstChild(hand);
-    if (!prop || prop == exceptionalObjectThatWillNotReleased) continue;
+    if (!prop || prop == exceptionalObject) continue;
     auto* m = prop->GetComponent<MovableObjectBehaviour>();
     prop->SetParent(nullptr, true);
+    if (roomRest && scale > 0) {
+      engine::Vector3 back = *roomRest + (prop->position() - at) / scale;  // its place at full size
+      back.z = 0;
+      prop->SetPosition(back);
+    }
     // Upright, as a prop a finger lets go falls: at the hand's slant its sensor would
     // miss the floor it lands on, and it would never settle.
     prop->SetLocalEulerAngles({0, 0, 0});
@@ -337,7 +359,10 @@ void CharacterBehaviour::ReleaseHeldObjects(HandType /*handType*/, engine::Scene
       continue;
     }
     m->isSettledToHand = false;
-    m->OnReleased();
+    if (roomRest)
+      m->StartCoroutine(m->OnReleasedNextFrame());
+    else
+      m->OnReleased();
   }
 }
 

@@ -137,6 +137,9 @@ class CharacterBehaviour : public engine::ComponentBase<CharacterBehaviour> {
   void CheckAndSetSettleTweenSpeed();
   void CheckMovingDirection();
   void SeatInHolder(engine::SceneObject* holder);
+  // ReleaseHeldObjects; with `roomRest`, each prop first goes back to where it was
+  // in the hand when the character was picked up standing at that world point.
+  void DropHeldObjects(engine::SceneObject* exceptionalObject, std::optional<engine::Vector3> roomRest);
 
   // --- hooks of components still to come; each does nothing yet ---
   void TutorialHideSecondHand() {}                                          // the tutorial's second hand
@@ -150,6 +153,9 @@ class CharacterBehaviour : public engine::ComponentBase<CharacterBehaviour> {
 
   engine::Vector3 restingScale_{1, 1, 1};  // where the last normal or bus scale tween goes
   FallGuard fallGuard_;
+  // Where it stood in a room when it was last picked up from one: a seat in the bus,
+  // below the rooms, sends the props in its hands back there.
+  std::optional<engine::Vector3> roomRest_;
   std::string characterObjectId;  // kept identity; formed while empty or white space
 };
 

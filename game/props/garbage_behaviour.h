@@ -4,6 +4,7 @@
 // (saved deleted). Driven by the props' placement sensors; persistent props never
 // touch it. One per game scene, reached through Instance.
 
+#include <memory>
 #include <vector>
 
 #include "engine/audio/audio_clip.h"
@@ -19,6 +20,23 @@ class SpriteRenderer;
 
 namespace game {
 
+// The props whose sensors are inside one of the bin's triggers. Two fingers can hold
+// two props over the bin, so the lid asks how many are there, not what the last one did.
+class PropsOverTrigger {
+ public:
+  void Add(engine::SceneObject* prop);
+  void Remove(const engine::SceneObject* prop);
+  // Living props inside, other than `except`.
+  size_t Count(const engine::SceneObject* except = nullptr) const;
+
+ private:
+  struct Entry {
+    const engine::SceneObject* prop;
+    std::weak_ptr<const void> life;
+  };
+  std::vector<Entry> entries_;
+};
+
 class GarbageBehaviour : public engine::ComponentBase<GarbageBehaviour> {
  public:
   static constexpr const char* kTypeName = "GarbageBehaviour";
@@ -33,8 +51,11 @@ class GarbageBehaviour : public engine::ComponentBase<GarbageBehaviour> {
 
   // --- state ---
   bool isGarbageCoverOpened = false;  // the lid is fully open
-  bool isTransformInteractingWithGarbage = false;       // a held prop's sensor is in the main trigger
-  bool isTransformInteractingWithGarbageFront = false;  // ... in the front trigger
+  PropsOverTrigger transformsInteractingWithGarbage;       // held props whose sensors are in the main trigger
+  PropsOverTrigger transformsInteractingWithGarbageFront;  // ... in the front trigger
+
+  // Some prop other than `except` is over the bin, in either trigger.
+  bool IsAnyPropOver(const engine::SceneObject* except = nullptr) const;
 
   // Registers as Instance and puts the open sound on the bin's audio source.
   void Awake() override;
@@ -49,13 +70,18 @@ class GarbageBehaviour : public engine::ComponentBase<GarbageBehaviour> {
   engine::Routine CloseGarbageCover(bool isForced);
   // A prop's sensor left the main trigger. With the lid open a released (falling)
   // prop is swallowed: it shrinks behind the front wall and is thrown away; the
-  // lid is forced shut either way. With the lid shut nothing happens.
+  // lid is forced shut either way, unless another prop is still over the bin (it
+  // stays open for that one). With the lid shut nothing happens.
   void DestructObjectAndCloseGarbageCover(engine::SceneObject* destructedTransform);
 
  private:
   void ShowFrame(size_t index);
+  // Once every swallowed prop is hidden the wall goes back behind the props, so one
+  // still held over the open bin is drawn in front of it.
+  engine::Routine FrontWallBackAfterSwallow();
 
   engine::AudioSource* audioSource_ = nullptr;
+  int swallowing_ = 0;  // props shrinking behind the front wall
 };
 
 }  // namespace game

@@ -256,6 +256,11 @@ void MovableObjectBehaviour::OnReleased() {
   }
 }
 
+engine::Routine MovableObjectBehaviour::OnReleasedNextFrame() {
+  co_await engine::NextFrame();
+  if (!isHeld && !gameObject()->parent()) OnReleased();  // unless a finger or a hand took it meanwhile
+}
+
 void MovableObjectBehaviour::Update() {
   if (!isReleased || isHeld || isSettled) return;
   engine::SceneObject* self = gameObject();
@@ -276,6 +281,12 @@ void MovableObjectBehaviour::OnSettled(engine::SceneObject* settledObject, Paren
   if (isDeleted) return;  // on its way into the bin: it rests nowhere any more
   UnmovableObjectBehaviour* fixture =
       parentType == ParentType::UNMOVABLE_OBJECT ? settledObject->GetComponent<UnmovableObjectBehaviour>() : nullptr;
+  if (fixture && fixture->unmovableObjectType == UnmovableObjectType::OBJECT_HOLDER && !fixture->TakesObject(*self)) {
+    // It would slide onto the prop already there and hide it.
+    engine::Log::Info(settledObject->Path(), " already holds a prop; ", self->Path(), " falls");
+    if (!isReleased) OnReleased();
+    return;
+  }
   engine::SceneObject* slot = nullptr;
   if (fixture && fixture->unmovableObjectType == UnmovableObjectType::MULTIPLE_SLOT_CONTAINER &&
       movableObjectType == MovableObjectType::MULTI_POSITIONABLE) {

@@ -125,6 +125,9 @@ class MovableObjectBehaviour : public engine::ComponentBase<MovableObjectBehavio
   // Let go over nothing: dynamic, gravity scale 3.5, back to normal scale, tagged
   // "TAG_OBJECT_MOVABLE"; a prop let go below the floor line is put back above it.
   void OnReleased();
+  // OnReleased one frame later, from where it is then: moved away inside a contact call,
+  // it would otherwise land on what it touched before the move, in the same step.
+  engine::Routine OnReleasedNextFrame();
   // Comes to rest under `settledObject` (a hand for CHARACTER, a layer, a fixture or
   // a prop), with its punch and settle sound; the record is saved at once, or at the
   // end of the slide for a holder or slot. A slot prop over a container with no free

@@ -1,11 +1,11 @@
 #include "game/props/sonar_object_behaviour_on_objects.h"
 
-#include <string_view>
 
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
 #include "engine/physics/collider2d.h"
 #include "game/helpers/constants.h"
+#include "game/helpers/extensions.h"
 #include "game/props/garbage_behaviour.h"
 #include "game/props/movable_object_behaviour.h"
 #include "game/world/unmovable_object_behaviour.h"
@@ -14,8 +14,13 @@ namespace game {
 
 namespace {
 
-bool IsFront(const engine::SceneObject& o) {
-  return std::string_view(o.name).find(Constants::NAME_GARBAGE_FRONT) != std::string_view::npos;
+bool IsFront(const engine::SceneObject& o) { return Contains(o.name, Constants::NAME_GARBAGE_FRONT); }
+
+// A floor a falling prop lands on. The bus's seat container is tagged a layer only so
+// that its seats are saved: a prop resting there would ride away with the bus, out of
+// sight, and be saved there; it falls on, and the net under the school brings it back.
+bool IsFloor(const engine::SceneObject& o) {
+  return o.CompareTag(Constants::TAG_LAYER) && !Contains(o.name, Constants::NAME_PREFIX_BUS_SEAT_CONTAINER);
 }
 
 }  // namespace
@@ -35,25 +40,16 @@ void SonarObjectBehaviourOnObjects::OnTriggerEnter2D(engine::Collider2D& other) 
 
   if (x->CompareTag(Constants::TAG_GARBAGE) && moving && !prop_->isPersistent) {
     if (GarbageBehaviour* bin = GarbageBehaviour::Instance) {
-      if (IsFront(*x))
-        bin->isTransformInteractingWithGarbageFront = true;
-      else
-        bin->isTransformInteractingWithGarbage = true;
+      (IsFront(*x) ? bin->transformsInteractingWithGarbageFront : bin->transformsInteractingWithGarbage).Add(self);
       bin->StartCoroutine(bin->OpenGarbageCover());
     }
   }
-  if (x->CompareTag(Constants::TAG_LAYER) && prop_->isReleased && !prop_->isSettledToHand)
-    prop_->OnSettled(x, ParentType::LAYER);
+  if (IsFloor(*x) && prop_->isReleased && !prop_->isSettledToHand) prop_->OnSettled(x, ParentType::LAYER);
   if (x->CompareTag(Constants::TAG_OBJECT_UNMOVABLE) && prop_->isReleased && !prop_->isSettledToHand) {
-    if (auto* fixture = x->GetComponent<UnmovableObjectBehaviour>()) {
-      const UnmovableObjectType type = fixture->unmovableObjectType;
-      if (type == UnmovableObjectType::SURFACE || type == UnmovableObjectType::OBJECT_HOLDER ||
-          (type == UnmovableObjectType::MULTIPLE_SLOT_CONTAINER &&
-           prop_->movableObjectType == MovableObjectType::MULTI_POSITIONABLE)) {
-        prop_->OnSettled(x, ParentType::UNMOVABLE_OBJECT);
-        // A full slot container lets the prop fall on; only a prop that came to rest is placed.
-        if (prop_->isSettled) fixture->OnObjectPlaced(self->GetComponent<engine::Collider2D>());
-      }
+    // A full holder or slot container lets the prop fall on.
+    if (auto* fixture = x->GetComponent<UnmovableObjectBehaviour>(); fixture && fixture->TakesObject(*self)) {
+      prop_->OnSettled(x, ParentType::UNMOVABLE_OBJECT);
+      if (prop_->isSettled) fixture->OnObjectPlaced(self->GetComponent<engine::Collider2D>());
     }
   }
   if (x->CompareTag(Constants::TAG_OBJECT_UNMOVABLE) && self->CompareTag(Constants::TAG_OBJECT_MOVING) &&
@@ -66,7 +62,7 @@ void SonarObjectBehaviourOnObjects::OnTriggerStay2D(engine::Collider2D& other) {
   engine::SceneObject* x = other.gameObject();
   // Let go on the floor itself (the sensor already inside it when the finger lifts): that
   // contact had its enter while carried, and without this the prop would fall through.
-  if (x->CompareTag(Constants::TAG_LAYER) && prop_->isReleased && !prop_->isSettledToHand && !prop_->isDeleted) {
+  if (IsFloor(*x) && prop_->isReleased && !prop_->isSettledToHand && !prop_->isDeleted) {
     prop_->OnSettled(x, ParentType::LAYER);
     return;
   }
@@ -85,11 +81,11 @@ void SonarObjectBehaviourOnObjects::OnTriggerExit2D(engine::Collider2D& other) {
       !prop_->isPersistent) {
     if (GarbageBehaviour* bin = GarbageBehaviour::Instance) {
       if (!IsFront(*x)) {
-        bin->isTransformInteractingWithGarbage = false;
+        bin->transformsInteractingWithGarbage.Remove(self);
         bin->DestructObjectAndCloseGarbageCover(self);
-      } else if (gameObject()->activeInHierarchy()) {
-        bin->isTransformInteractingWithGarbageFront = false;
-        bin->StartCoroutine(bin->CloseGarbageCover(false));
+      } else {
+        bin->transformsInteractingWithGarbageFront.Remove(self);
+        if (gameObject()->activeInHierarchy()) bin->StartCoroutine(bin->CloseGarbageCover(false));
       }
     }
   }

@@ -305,24 +305,16 @@ void DragAndDropWithMultipleTouch::ReleaseProp(SceneObject* o, const DraggingObj
   if (m->sonarObjectBehaviour && m->sonarObjectBehaviour->IsCollideWithObject()) {
     SceneObject* target = m->sonarObjectBehaviour->GetCollidedObject();
     if (auto* u = target->GetComponent<UnmovableObjectBehaviour>()) {
-      bool settles = false;
-      switch (u->unmovableObjectType) {
-        case UnmovableObjectType::PAINTING_GARBAGE:
-          if (m->movableObjectType == MovableObjectType::PAPER_WRAP) {
-            if (auto* wrap = o->GetComponent<PaperWrapBehaviour>()) wrap->OnReset();
-          } else {
-            m->OnReleased();
-          }
-          return;
-        case UnmovableObjectType::SURFACE:
-        case UnmovableObjectType::OBJECT_HOLDER: settles = true; break;
-        case UnmovableObjectType::MULTIPLE_SLOT_CONTAINER:
-          // A full container has no slot to hang the prop in: it falls past.
-          settles = m->movableObjectType == MovableObjectType::MULTI_POSITIONABLE && u->HasAvailableSlot();
-          break;
-        default: break;
+      if (u->unmovableObjectType == UnmovableObjectType::PAINTING_GARBAGE) {
+        if (m->movableObjectType == MovableObjectType::PAPER_WRAP) {
+          if (auto* wrap = o->GetComponent<PaperWrapBehaviour>()) wrap->OnReset();
+        } else {
+          m->OnReleased();
+        }
+        return;
       }
-      if (settles) {
+      // A full holder or slot container has no place for it: it falls past.
+      if (u->TakesObject(*o)) {
         m->OnSettled(target, ParentType::UNMOVABLE_OBJECT);
         u->OnObjectPlaced(o->GetComponent<engine::Collider2D>());
       } else {

@@ -87,6 +87,14 @@ std::string NameOf(const engine::Collider2D* c) {
   return c && c->gameObject() ? c->gameObject()->name : std::string("(nothing)");
 }
 
+// A slot holds nothing that shows: a prop thrown away from it hangs there hidden after a
+// restart, and would keep the slot taken for good.
+bool IsFreeSlot(const engine::SceneObject& slot) {
+  for (const auto& child : slot.children())
+    if (child->activeSelf()) return false;
+  return true;
+}
+
 }  // namespace
 
 LimitedMovementStruct UnmovableObjectBehaviour::GetLimitedMovementStructForGivenTransform(
@@ -121,7 +129,7 @@ engine::SceneObject* UnmovableObjectBehaviour::ReturnAvailableSlot(engine::Vecto
   engine::SceneObject* kept = nullptr;
   float keptDistance = 0;
   for (const auto& slot : gameObject()->children()) {
-    if (slot->childCount() > 0) continue;
+    if (!IsFreeSlot(*slot)) continue;
     const float d = Distance(slot->position(), mPosition);
     // `<=`: of two slots at the same distance the later one wins.
     if (!kept || d <= keptDistance) {
@@ -135,8 +143,25 @@ engine::SceneObject* UnmovableObjectBehaviour::ReturnAvailableSlot(engine::Vecto
 
 bool UnmovableObjectBehaviour::HasAvailableSlot() const {
   for (const auto& slot : gameObject()->children())
-    if (slot->childCount() == 0) return true;
+    if (IsFreeSlot(*slot)) return true;
   return false;
+}
+
+bool UnmovableObjectBehaviour::TakesObject(const engine::SceneObject& prop) const {
+  switch (unmovableObjectType) {
+    case UnmovableObjectType::SURFACE: return true;
+    case UnmovableObjectType::OBJECT_HOLDER:
+      // A second prop would slide onto the first and hide it.
+      for (const auto& child : gameObject()->children())
+        if (child.get() != &prop && child->activeInHierarchy() && child->GetComponent<MovableObjectBehaviour>())
+          return false;
+      return true;
+    case UnmovableObjectType::MULTIPLE_SLOT_CONTAINER: {
+      const auto* m = prop.GetComponent<MovableObjectBehaviour>();
+      return m && m->movableObjectType == MovableObjectType::MULTI_POSITIONABLE && HasAvailableSlot();
+    }
+    default: return false;
+  }
 }
 
 void UnmovableObjectBehaviour::OnObjectPlaced(engine::Collider2D* otherObjectCollider) {

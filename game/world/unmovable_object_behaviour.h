@@ -61,7 +61,7 @@ class UnmovableObjectBehaviour : public engine::ComponentBase<UnmovableObjectBeh
   // the local `position`.
   bool IsLimitedMovementSlotAvailable(const engine::SceneObject* transform, engine::Vector3 position) const;
 
-  // The free child slot (a child with no child of its own) nearest to the world
+  // The free child slot (a child with no active child of its own) nearest to the world
   // point `mPosition`; among equal distances the later slot in child order.
   // Null when the fixture has no children or every slot is taken: the caller
   // must then treat what it carries as let go over nothing (a prop falls with
@@ -69,6 +69,10 @@ class UnmovableObjectBehaviour : public engine::ComponentBase<UnmovableObjectBeh
   engine::SceneObject* ReturnAvailableSlot(engine::Vector3 mPosition) const;
   // True when ReturnAvailableSlot would give a slot.
   bool HasAvailableSlot() const;
+  // Whether `prop`, let go over this fixture or falling onto it, comes to rest here:
+  // a surface takes any prop, an object holder one (while it holds no other), a slot
+  // container a MULTI_POSITIONABLE prop while a slot is free; other fixtures none.
+  bool TakesObject(const engine::SceneObject& prop) const;
 
   // Reorders a prop that has just become a direct child of this fixture among
   // the children with a first-child collider: before the first whose bottom

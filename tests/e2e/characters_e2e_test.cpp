@@ -327,6 +327,56 @@ TEST(CharactersEndToEnd, BusSeatContainerSeatsAChildInTheNearestFreeSeatUntilThe
   for (const char* name : {"caught", "again"}) EXPECT_TRUE(Has(Dump(dir, name), kLibrary + "/Cushion/Child4")) << name;
 }
 
+// Classroom's Child3 holds a book and a banana. Seated in the bus, below the rooms, it
+// lets go of them: they go back to the floor of the room it was picked up from, where its
+// hands were, and are saved there. Carried to the library floor first, that is the room.
+TEST(CharactersEndToEnd, PropsDroppedByAChildSeatedInTheBusLandInTheRoomItCameFrom) {
+  struct Case {
+    const char* what;
+    std::string first;  // played before the child is carried to the bus
+    std::string room;   // the layer the child stands on when picked up for the bus
+    double cameraX;
+  } cases[] = {
+      {"from the classroom", "", kClassroom, 0},
+      {"from the library floor", "camera 10,0\nframes 2\ndown 0 @" + kClassroom + "/Child3\nhold 0 5\ncamera 24,0\n"
+                                 "move 0 @" + kLibrary + "+3.7,1 frames 30\nhold 0 5\nup 0\nwait 2\n",
+       kLibrary, 20.47},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    e2e::TempDir dir;
+    Play(dir, "frames 10\n" + c.first + "camera " + std::to_string(c.cameraX) + ",0\nframes 2\n" +
+                  DumpLine(dir, "before") + "down 0 @" + c.room + "/Child3\nhold 0 5\ncamera 60,-7.5\nmove 0 @" + kBus +
+                  "/CharacterBusSeat2+0,1.25 frames 30\nhold 0 20\nup 0\nwait 2\n" + DumpLine(dir, "seated") +
+                  "restart\nwait 1\n" + DumpLine(dir, "again"));
+    const json before = Dump(dir, "before");
+    const json& child = Object(before, c.room + "/Child3");
+    const std::string layerId = Object(before, c.room).value("id", "");
+    const double layerY = WorldY(Object(before, c.room));
+    for (const char* name : {"seated", "again"}) {
+      SCOPED_TRACE(name);
+      const json dump = Dump(dir, name);
+      EXPECT_TRUE(Has(dump, kBus + "/CharacterBusSeat2/Child3"));
+      for (const char* prop : {kBook, kBanana}) {
+        SCOPED_TRACE(prop);
+        const std::string id = Object(before, c.room + "/Child3/" + prop).value("id", "");
+        const json* o = nullptr;
+        for (const json& x : dump["objects"])
+          if (x["id"] == id) o = &x;
+        ASSERT_NE(o, nullptr);
+        // On the floor where the child stood: its hands reach a little over a unit to each side.
+        EXPECT_EQ((*o)["parent"], c.room);
+        EXPECT_NEAR((*o)["worldPosition"][0].get<double>(), child["worldPosition"][0].get<double>(), 1.5);
+        EXPECT_NEAR(WorldY(*o), layerY + 0.25, 0.25);
+        const json record = SavedRecord(dump, "MOVABLE_OBJECTS", id);
+        ASSERT_TRUE(record.is_object());
+        EXPECT_EQ(record["CurrentParentType"], 0);  // a layer
+        EXPECT_EQ(record["CurrentParentId"], layerId);
+      }
+    }
+  }
+}
+
 // The library's Child4 sits in the reading seat; the first shelf book carried into its
 // right hand makes it read: the book stays in the hand, hidden (the open book is drawn
 // on the child), saved there and back so after a restart. A finger on the reader then

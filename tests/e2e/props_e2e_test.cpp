@@ -55,17 +55,21 @@ json MovableRecord(const json& dump, const std::string& id) {
 TEST(PropsEndToEnd, WhereTheAppleIsLetGoIsWhereTheRestartPutsIt) {
   struct Case {
     const char* what;
+    std::string first;   // played before
     const char* target;  // where the finger lets go
     std::string parent;  // where the apple ends
     int parentType;
   } cases[] = {
       // Between the table and the chair: it falls and lands on the floor, keeping its x.
-      {"over nothing", "@SectionsContainer/Classroom/Layer1/Table+2.9,2", kLayer, 0},
-      {"over the object holder", "@SectionsContainer/Classroom/Layer1/ObjectHolder+0,-1", kLayer + "/ObjectHolder", 3},
+      {"over nothing", "", "@SectionsContainer/Classroom/Layer1/Table+2.9,2", kLayer, 0},
+      // The holder takes one prop: its pear is first put on the floor.
+      {"over the object holder", "down 0 @" + kLayer + "/ObjectHolder/Pear\nmove 0 @" + kLayer +
+           "/Table+-2,2 frames 20\nup 0\nwait 1.5\n",
+       "@SectionsContainer/Classroom/Layer1/ObjectHolder+0,-1", kLayer + "/ObjectHolder", 3},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    Played p = Play(std::string("frames 10\ndump start\n") + "down 0 @" + kApple + "\n" + "move 0 " + c.target +
+    Played p = Play("frames 10\ndump start\n" + c.first + "down 0 @" + kApple + "\n" + "move 0 " + c.target +
                     " frames 20\n"
                     "dump held\n"
                     "up 0\n"
@@ -144,6 +148,68 @@ TEST(PropsEndToEnd, TheBinSwallowsTheAppleForGood) {
   EXPECT_TRUE(p.AppleRecord("restarted")["IsDeleted"].get<bool>());
 }
 
+// Two fingers hold two props over the open bin. The first one let go is swallowed and the
+// lid stays open for the second, which is swallowed too; the lid shuts after the last.
+TEST(PropsEndToEnd, TwoPropsOverTheOpenBinAreBothThrownAway) {
+  const std::string bin = kLayer + "/GarbageBin";
+  const std::string pear = kLayer + "/ObjectHolder/Pear";
+  Played p = Play("frames 10\ndump start\n"
+                  "down 0 @" + kApple + "\nmove 0 @" + bin + "+-0.2,0 frames 20\n"
+                  "down 1 @" + pear + "\nmove 1 @" + bin + "+0.2,0 frames 20\n"
+                  "hold 1 40\ndump over\n"
+                  "up 0\nwait 1\ndump first\n"
+                  "up 1\nwait 1.5\ndump after\n"
+                  "restart\nframes 10\ndump restarted\n");
+  ASSERT_EQ(p.run.exitCode, 0) << p.run.log;
+  const std::string ids[] = {p.Object("start", kApple).value("id", ""), p.Object("start", pear).value("id", "")};
+  EXPECT_EQ(p.Object("over", bin + "/Lid")["sprite"], "garbage_bin_lid_open");
+  // The apple is gone; the pear, still in the finger over the bin, keeps the lid open.
+  EXPECT_FALSE(ById(p.dumps.at("first"), ids[0])["active"].get<bool>());
+  EXPECT_EQ(ById(p.dumps.at("first"), ids[1])["tag"], "TAG_OBJECT_MOVING");
+  EXPECT_EQ(p.Object("first", bin + "/Lid")["sprite"], "garbage_bin_lid_open");
+  EXPECT_EQ(p.Object("after", bin + "/Lid")["sprite"], "garbage_bin_lid");
+  for (const char* dump : {"after", "restarted"}) {
+    SCOPED_TRACE(dump);
+    for (const std::string& id : ids) {
+      EXPECT_FALSE(ById(p.dumps.at(dump), id)["activeInHierarchy"].get<bool>()) << id;
+      EXPECT_TRUE(MovableRecord(p.dumps.at(dump), id)["IsDeleted"].get<bool>()) << id;
+    }
+  }
+}
+
+// The object holder holds its pear. A second prop let go on it, or falling onto it, falls
+// on to the floor below instead of sliding onto the pear and hiding it.
+TEST(PropsEndToEnd, AFullObjectHolderLetsASecondPropFallPast) {
+  const std::string holder = kLayer + "/ObjectHolder";
+  struct Case {
+    const char* what;
+    const char* target;  // where the finger lets go (it holds the apple 1 above it)
+  } cases[] = {{"let go on the holder", "+0,-1"}, {"let go above it, falling onto it", "+0,1"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Played p = Play("frames 10\ndump start\ndown 0 @" + kApple + "\nmove 0 @" + holder + c.target +
+                    " frames 20\nhold 0 3\nup 0\nwait 2\ndump after\n"
+                    "restart\nframes 10\ndump restarted\n");
+    ASSERT_EQ(p.run.exitCode, 0) << p.run.log;
+    const std::string pearId = p.Object("start", holder + "/Pear").value("id", "");
+    const double holderX = X(p.Object("start", holder));
+    const double floorY = p.Object("start", kLayer)["worldPosition"][1].get<double>();
+    for (const char* dump : {"after", "restarted"}) {
+      SCOPED_TRACE(dump);
+      const json& pear = ById(p.dumps.at(dump), pearId);
+      EXPECT_EQ(pear["parent"], holder);
+      EXPECT_NEAR(pear["localPosition"][0].get<double>(), 0, 1e-3);
+      EXPECT_EQ(MovableRecord(p.dumps.at(dump), pearId)["CurrentParentType"], 3);
+      // The apple lies on the floor under the holder: its sensor's bottom, 0.32 below its
+      // centre, on the floor line (a falling one a step into it).
+      const json& apple = p.Object(dump, kLayer + "/Apple");
+      EXPECT_NEAR(X(apple), holderX, 0.01);
+      EXPECT_NEAR(apple["worldPosition"][1].get<double>() - 0.32, floorY, 0.1);
+      EXPECT_EQ(p.AppleRecord(dump)["CurrentParentType"], 0);
+    }
+  }
+}
+
 // A prop let go inside the table's top stays where it touched it, and stands among the
 // table's props by the bottom of its sensor: the lower one in front. Three drops at
 // 0.645, 0.485 and 0.565 above the table: the third goes between the first two, past the
@@ -215,6 +281,50 @@ TEST(PropsEndToEnd, APencilGoesIntoTheNearestFreeCupOfThePencilBox) {
     for (const json* o : {&b, &r})
       for (int i = 0; i < 2; ++i) EXPECT_NEAR((*o)["localPosition"][i].get<double>(), 0, 1e-3);
     EXPECT_EQ(MovableRecord(p.dumps.at(dump), redId)["CurrentParentId"], p.Object("start", box + "/Slot3")["id"]);
+  }
+}
+
+// A pencil thrown away from cup 1 hangs there hidden after a restart; the cup is free all
+// the same: the blue pencil let go over it goes in, and stays after the next restart.
+TEST(PropsEndToEnd, ACupOfThePencilBoxIsFreeAgainAfterItsPencilWasThrownAway) {
+  const std::string box = kLayer + "/Table/PencilBox";
+  const std::string red = box + "/Slot1/Pencil";
+  const std::string blue = kLayer + "/Table/Pencil";
+  Played p = Play("frames 10\ndump start\n"
+                  "down 0 @" + red + "\nmove 0 @" + kLayer + "/GarbageBin frames 20\nhold 0 40\nup 0\nwait 2\n"
+                  "restart\nframes 10\ndump thrown\n"
+                  "down 0 @" + blue + "\nmove 0 @" + box + "+-0.735,-0.4 frames 20\nhold 0 3\nup 0\nwait 1.5\n"
+                  "dump after\nrestart\nframes 10\ndump restarted\n");
+  ASSERT_EQ(p.run.exitCode, 0) << p.run.log;
+  const std::string redId = p.Object("start", red).value("id", "");
+  const std::string blueId = p.Object("start", blue).value("id", "");
+  EXPECT_FALSE(ById(p.dumps.at("thrown"), redId)["activeInHierarchy"].get<bool>());
+  for (const char* dump : {"after", "restarted"}) {
+    SCOPED_TRACE(dump);
+    const json& b = ById(p.dumps.at(dump), blueId);
+    EXPECT_EQ(b["parent"], box + "/Slot1");
+    EXPECT_TRUE(b["activeInHierarchy"].get<bool>());
+    EXPECT_EQ(MovableRecord(p.dumps.at(dump), blueId)["CurrentParentId"], p.Object("start", box + "/Slot1")["id"]);
+    EXPECT_TRUE(MovableRecord(p.dumps.at(dump), redId)["IsDeleted"].get<bool>());
+  }
+}
+
+// A prop carried down to the bus and let go there does not stay on the bus (which drives
+// away with it, and where it would be saved): it falls on, and comes back to the shelf it
+// was taken from.
+TEST(PropsEndToEnd, APropLetGoOverTheBusComesBackToWhereItRested) {
+  const std::string seat = "CharacterSelection/SchoolBus/CharacterBusSeatContainer/CharacterBusSeat4";
+  Played p = Play("frames 10\ndump start\ndown 0 @" + kApple + "\nhold 0 5\ncamera 60,-7.5\nmove 0 @" + seat +
+                  "+0,0.5 frames 30\nhold 0 10\nup 0\nwait 4\ndump after\nrestart\nframes 10\ndump restarted\n");
+  ASSERT_EQ(p.run.exitCode, 0) << p.run.log;
+  const json& start = p.Object("start", kApple);
+  for (const char* dump : {"after", "restarted"}) {
+    SCOPED_TRACE(dump);
+    // Falling from above, it lands on the shelf's top, over the board it stood on.
+    const json& apple = p.Object(dump, kApple);
+    EXPECT_NEAR(X(apple), X(start), 0.01);
+    EXPECT_EQ(apple["tag"], "TAG_OBJECT_MOVABLE");
+    EXPECT_EQ(p.AppleRecord(dump)["CurrentParentId"], p.Object("start", kLayer + "/Shelf")["id"]);
   }
 }
 

@@ -339,6 +339,35 @@ TEST(GarbageBin, APropLetGoOverTheOpenBinIsGoneForGood) {
   EXPECT_TRUE(w.Saved("Apple")->IsDeleted);
 }
 
+// Two props over the open bin: carrying one away, or throwing one in, leaves the lid open
+// for the other; it shuts once the last one has gone.
+TEST(GarbageBin, TheLidStaysOpenWhileAnotherPropIsOverIt) {
+  for (bool throwFirst : {false, true}) {
+    SCOPED_TRACE(throwFirst ? "the first thrown in" : "the first carried away");
+    PropsWorld w;
+    GarbageBehaviour* bin = GarbageBehaviour::Instance;
+    w.Hold("Apple", OverBin(w));
+    w.Hold("Pencil", OverBin(w) + Vector3{0.2f, 0, 0});
+    w.Seconds(0.5f);
+    ASSERT_TRUE(bin->isGarbageCoverOpened);
+    if (throwFirst)
+      w.Prop("Apple")->OnReleased();
+    else
+      w.Find("Apple")->SetPosition(w.At(0, 9));
+    w.Seconds(1);
+    EXPECT_TRUE(bin->isGarbageCoverOpened);
+    EXPECT_EQ(w.Plays("lid-close"), 0);
+    EXPECT_EQ(w.Find("Apple")->activeSelf(), !throwFirst);
+    EXPECT_EQ(w.Find("GarbageFrontLayer")->GetComponent<SpriteRenderer>()->sortingOrder, -1);  // the pencil in front
+    w.Prop("Pencil")->OnReleased();
+    w.Seconds(1.5f);
+    EXPECT_FALSE(w.Find("Pencil")->activeSelf());
+    EXPECT_TRUE(w.Saved("Pencil")->IsDeleted);
+    EXPECT_FALSE(bin->isGarbageCoverOpened);
+    EXPECT_EQ(w.Plays("lid-close"), 1);
+  }
+}
+
 TEST(GarbageBin, APropLetGoOverTheShutBinFallsOnAndPersistentPropsAreNeverTaken) {
   for (const char* name : {"Apple", "Clock"}) {
     SCOPED_TRACE(name);

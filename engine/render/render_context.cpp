@@ -4,6 +4,8 @@
 
 #include <cstddef>
 
+#include "engine/core/log.h"
+
 namespace engine {
 
 static_assert(sizeof(Vertex) == sizeof(SDL_Vertex));
@@ -61,8 +63,12 @@ void RenderContext::Flush() {
   if (!batch_.empty() && renderer_) {
     // Untextured triangles blend by the renderer's draw mode.
     if (!batchTexture_) SDL_SetRenderDrawBlendMode(renderer_, batchBlends_ ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
-    SDL_RenderGeometry(renderer_, batchTexture_, reinterpret_cast<const SDL_Vertex*>(batch_.data()),
-                       static_cast<int>(batch_.size()), nullptr, 0);
+    if (SDL_RenderGeometry(renderer_, batchTexture_, reinterpret_cast<const SDL_Vertex*>(batch_.data()),
+                           static_cast<int>(batch_.size()), nullptr, 0) != 0 &&
+        !geometryFailureLogged_) {
+      geometryFailureLogged_ = true;  // once: it would repeat every frame
+      Log::Error("the renderer refused a batch of ", batch_.size(), " vertices: ", SDL_GetError());
+    }
     ++drawCalls_;
   }
   batch_.clear();

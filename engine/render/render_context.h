@@ -55,6 +55,7 @@ class RenderContext {
   std::unordered_map<const SDL_Texture*, bool> blendSet_;  // the blend each texture was last given
   std::vector<Vertex> batch_;
   int drawCalls_ = 0;
+  bool geometryFailureLogged_ = false;
 };
 
 }  // namespace engine

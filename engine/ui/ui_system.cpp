@@ -51,7 +51,9 @@ void DrawRadial(RenderContext& ctx, SDL_Texture* tex, const UIPlacement& p, cons
   ColorBytes(tint, col);
   auto vert = [&](Vector2 q) {
     Vector2 s = p.toScreen.Apply(q);
-    return Vertex{s.x, s.y, col[0], col[1], col[2], col[3], (q.x - r.x) / r.width, (r.yMax() - q.y) / r.height};
+    // A corner point can land a rounding step outside the rectangle, and the renderer drops
+    // the whole batch for a coordinate past [0, 1].
+    return Vertex{s.x, s.y, col[0], col[1], col[2], col[3], Clamp01((q.x - r.x) / r.width), Clamp01((r.yMax() - q.y) / r.height)};
   };
   std::vector<Vertex> v;
   for (size_t i = 0; i + 1 < angles.size(); ++i) {

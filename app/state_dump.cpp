@@ -1,12 +1,14 @@
 #include "app/state_dump.h"
 
 #include <fstream>
+#include <unordered_map>
 #include <nlohmann/json.hpp>
 
 #include "engine/animation/animator.h"
 #include "engine/animation/animator_controller.h"
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
+#include "engine/render/draw_order.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/storage/pref_store.h"
 
@@ -17,7 +19,10 @@ using Json = nlohmann::ordered_json;
 
 Json Vec(engine::Vector3 v) { return Json::array({v.x, v.y, v.z}); }
 
-void AddObject(Json& out, const engine::SceneObject& o, const IdentityFn& identity) {
+// Each drawn renderer's place in the drawing order of the whole world (0 drawn first).
+using DrawPlaces = std::unordered_map<const engine::Component*, size_t>;
+
+void AddObject(Json& out, const engine::SceneObject& o, const IdentityFn& identity, const DrawPlaces& drawn) {
   Json j;
   j["path"] = o.Path();
   j["name"] = o.name;
@@ -37,7 +42,10 @@ void AddObject(Json& out, const engine::SceneObject& o, const IdentityFn& identi
   for (auto& c : o.components()) comps.push_back(std::string(c->TypeName()));
   j["components"] = std::move(comps);
   // What a look at the screen would tell: the picture shown, and a pose's state and flags.
-  if (auto* r = o.GetComponent<engine::SpriteRenderer>()) j["sprite"] = r->sprite.name;
+  if (auto* r = o.GetComponent<engine::SpriteRenderer>()) {
+    j["sprite"] = r->sprite.name;
+    if (auto it = drawn.find(r); it != drawn.end()) j["drawOrder"] = it->second;
+  }
   if (auto* a = o.GetComponent<engine::Animator>(); a && !a->isIdle()) {
     Json bools = Json::object();
     for (const auto& p : a->controller->parameters())
@@ -46,7 +54,7 @@ void AddObject(Json& out, const engine::SceneObject& o, const IdentityFn& identi
   }
   out.push_back(std::move(j));
   for (auto& child : o.children())
-    if (!child->isDestroyed()) AddObject(out, *child, identity);
+    if (!child->isDestroyed()) AddObject(out, *child, identity, drawn);
 }
 
 const engine::SceneObject* MainCameraObject(engine::Runtime& rt) {
@@ -73,12 +81,16 @@ std::string StateDump(engine::Runtime& runtime, const engine::PrefStore* prefs, 
     }
   }
   d["prefs"] = std::move(p);
+  engine::DrawList list;
+  engine::CollectDrawList({scene, &runtime.persistentScene()}, list);
+  DrawPlaces drawn;
+  for (size_t i = 0; i < list.items.size(); ++i) drawn.emplace(list.items[i].component, i);
   Json objects = Json::array();
   if (scene)
     for (auto& r : scene->roots())
-      if (!r->isDestroyed()) AddObject(objects, *r, identity);
+      if (!r->isDestroyed()) AddObject(objects, *r, identity, drawn);
   for (auto& r : runtime.persistentScene().roots())
-    if (!r->isDestroyed()) AddObject(objects, *r, identity);
+    if (!r->isDestroyed()) AddObject(objects, *r, identity, drawn);
   d["objects"] = std::move(objects);
   // Saved text is the child's data: never let a stray byte stop the dump.
   return d.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";

@@ -410,12 +410,16 @@ TEST(CharactersEndToEnd, HoldingArmsStayOutThroughTheLoop) {
 
 TEST(CharactersEndToEnd, ChildFallenPastATakenSeatStandsOnTheFloor) {
   e2e::TempDir dir;
-  Play(dir, "frames 10\ndown 0 @" + kClassroom + "/Child3\nmove 0 @" + kClassroom +
-                "/Chair+0,0.5 frames 30\nhold 0 20\n" + DumpLine(dir, "over") + "up 0\nwait 2\n" +
-                DumpLine(dir, "landed"));
+  // The sports hall's Child13 takes the first stadium seat; Classroom's Child3 is let go over it.
+  const std::string seat = kStadium + "/StadiumSitArea1";
+  Play(dir, "frames 10\ncamera 133,0\nframes 2\ndown 0 @SectionsContainer/SportsHall/Layer1/Child13+0,0.5\n"
+            "move 0 @" + seat + "+0,0.6 frames 20\nhold 0 5\nup 0\nwait 1\ncamera 0,0\nframes 2\n"
+            "down 0 @" + kClassroom + "/Child3\nhold 0 5\ncamera 133,0\nmove 0 @" + seat +
+            "+0,0.15 frames 30\nhold 0 20\n" + DumpLine(dir, "over") + "up 0\nwait 2\n" + DumpLine(dir, "landed"));
   const json over = Dump(dir, "over"), landed = Dump(dir, "landed");
+  ASSERT_TRUE(Has(over, seat + "/Child13"));
   EXPECT_EQ(Object(over, "Child3").value("/animator/state"_json_pointer, ""), "SitDown");
-  const json& child = Object(landed, kClassroom + "/Child3");
+  const json& child = Object(landed, "SectionsContainer/SportsHall/Layer1/Child3");
   EXPECT_EQ(child.value("/animator/state"_json_pointer, ""), "HoldBoth");  // standing, its props in its hands
   EXPECT_EQ(child.value("/animator/bools/BOOL_IS_COLLIDE_WITH_HOLDER"_json_pointer, true), false);
 }

@@ -1,6 +1,7 @@
 #include "app/state_dump.h"
 
 #include <fstream>
+#include <unordered_map>
 #include <nlohmann/json.hpp>
 
 #include "engine/animation/animator.h"
@@ -10,6 +11,7 @@
 #include "engine/audio/audio_source.h"
 #include "engine/audio/audio_system.h"
 #include "engine/audio/silent_audio_backend.h"
+#include "engine/render/draw_order.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/ui/ui_image.h"
 #include "engine/storage/pref_store.h"
@@ -21,7 +23,10 @@ using Json = nlohmann::ordered_json;
 
 Json Vec(engine::Vector3 v) { return Json::array({v.x, v.y, v.z}); }
 
-void AddObject(Json& out, const engine::SceneObject& o, const IdentityFn& identity) {
+// Each drawn renderer's place in the drawing order of the whole world (0 drawn first).
+using DrawPlaces = std::unordered_map<const engine::Component*, size_t>;
+
+void AddObject(Json& out, const engine::SceneObject& o, const IdentityFn& identity, const DrawPlaces& drawn) {
   Json j;
   j["path"] = o.Path();
   j["name"] = o.name;
@@ -41,7 +46,10 @@ void AddObject(Json& out, const engine::SceneObject& o, const IdentityFn& identi
   for (auto& c : o.components()) comps.push_back(std::string(c->TypeName()));
   j["components"] = std::move(comps);
   // What a look at the screen would tell: the picture shown, and a pose's state and flags.
-  if (auto* r = o.GetComponent<engine::SpriteRenderer>()) j["sprite"] = r->sprite.name;
+  if (auto* r = o.GetComponent<engine::SpriteRenderer>()) {
+    j["sprite"] = r->sprite.name;
+    if (auto it = drawn.find(r); it != drawn.end()) j["drawOrder"] = it->second;
+  }
   if (auto* img = o.GetComponent<engine::UIImage>()) {
     if (!j.contains("sprite")) j["sprite"] = img->sprite.name;
     if (img->fillMethod != engine::ImageFillMethod::None) j["fillAmount"] = img->fillAmount;
@@ -59,7 +67,7 @@ void AddObject(Json& out, const engine::SceneObject& o, const IdentityFn& identi
   }
   out.push_back(std::move(j));
   for (auto& child : o.children())
-    if (!child->isDestroyed()) AddObject(out, *child, identity);
+    if (!child->isDestroyed()) AddObject(out, *child, identity, drawn);
 }
 
 const engine::SceneObject* MainCameraObject(engine::Runtime& rt) {
@@ -86,12 +94,16 @@ std::string StateDump(engine::Runtime& runtime, const engine::PrefStore* prefs, 
     }
   }
   d["prefs"] = std::move(p);
+  engine::DrawList list;
+  engine::CollectDrawList({scene, &runtime.persistentScene()}, list);
+  DrawPlaces drawn;
+  for (size_t i = 0; i < list.items.size(); ++i) drawn.emplace(list.items[i].component, i);
   Json objects = Json::array();
   if (scene)
     for (auto& r : scene->roots())
-      if (!r->isDestroyed()) AddObject(objects, *r, identity);
+      if (!r->isDestroyed()) AddObject(objects, *r, identity, drawn);
   for (auto& r : runtime.persistentScene().roots())
-    if (!r->isDestroyed()) AddObject(objects, *r, identity);
+    if (!r->isDestroyed()) AddObject(objects, *r, identity, drawn);
   d["objects"] = std::move(objects);
   // What the silent device heard (headless runs): every start of a sound, oldest first.
   if (engine::AudioSystem* audio = engine::AudioSystem::Current())

@@ -54,6 +54,10 @@ void WriteProperty(SceneObject& o, AnimatedProperty p, Vector3 v, uint8_t axes) 
 // The clip's own time at state time `t`: wrapped when it loops, held at the end when not.
 float LocalTime(const AnimationClip& clip, double t) {
   if (clip.length <= 0) return 0;
+  if (clip.loop && clip.loopStart > 0 && t >= clip.length) {
+    const double from = clip.loopStart, period = clip.length - from;
+    return static_cast<float>(from + std::fmod(t - from, period));
+  }
   if (clip.loop) return static_cast<float>(std::fmod(t, static_cast<double>(clip.length)));
   return static_cast<float>(std::min(t, static_cast<double>(clip.length)));
 }

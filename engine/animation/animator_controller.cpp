@@ -296,7 +296,7 @@ class AnimatorControllerReader {
   bool ReadClip(const std::string& name, const json& v) {
     Scope s(*this, "clip " + Quoted(name) + ": ");
     if (!v.is_object()) return Fail("expected an object {\"length\": ..., ...}, got " + DescribeJson(v));
-    if (!OnlyMembers(v, {"length", "loop", "curves", "sprites", "active", "events"})) return false;
+    if (!OnlyMembers(v, {"length", "loop", "loopStart", "curves", "sprites", "active", "events"})) return false;
     AnimationClip clip;
     clip.name = name;
     const json* length = Member(v, "length");
@@ -309,6 +309,13 @@ class AnimatorControllerReader {
       Scope l(*this, "loop: ");
       if (!Bool(*loop, clip.loop)) return false;
       if (clip.loop && clip.length <= 0) return Fail("a clip of length 0 cannot loop");
+    }
+    if (const json* from = Member(v, "loopStart")) {
+      Scope l(*this, "loopStart: ");
+      if (!NonNegative(*from, clip.loopStart)) return false;
+      if (!clip.loop) return Fail("only a clip that loops has a loop start");
+      if (clip.loopStart >= clip.length) return Fail("the loop start must come before the end of the clip");
+      if (Member(v, "events")) return Fail("a clip with a loop start cannot have events");
     }
     clipLength_ = clip.length;
     if (const json* curves = Member(v, "curves")) {

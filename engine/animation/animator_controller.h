@@ -85,6 +85,10 @@ struct AnimationClip {
   std::string name;
   float length = 0;  // seconds; 0 is a pose that ends at once
   bool loop = false;
+  // Where each pass after the first starts again: the part before it is the way in, played
+  // once (an arm reaching out before the loop of holding). The loop is seamless when the
+  // keys at loopStart and at the end agree. A clip with one has no events.
+  float loopStart = 0;
   std::vector<TransformCurve> curves;
   std::vector<SpriteCurve> sprites;
   std::vector<ActiveCurve> active;

@@ -8,6 +8,7 @@
 #include "engine/physics/collider2d.h"
 #include "engine/physics/physics_world.h"
 #include "engine/render/draw_order.h"
+#include "engine/render/floor_sorting.h"
 #include "engine/render/sorting_group.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/render/text_label.h"
@@ -22,7 +23,9 @@ struct Level {
   int sortingOrder = 0;
   float depth = 0;
   const SceneObject* object = nullptr;
-  int component = -1;  // -1: the object itself (a sorting group), before its renderers
+  int component = -1;  // -2: the object as a floor unit, -1: as a sorting group, then its renderers
+  bool onFloor = false;
+  float floorLine = 0;
 };
 
 struct Key {
@@ -77,6 +80,8 @@ int TreeOrder(const Level& a, const Level& b) {
 
 int CompareLevel(const Level& a, const Level& b) {
   if (a.sortingOrder != b.sortingOrder) return a.sortingOrder < b.sortingOrder ? -1 : 1;
+  if (a.onFloor != b.onFloor) return a.onFloor ? 1 : -1;
+  if (a.floorLine != b.floorLine) return a.floorLine > b.floorLine ? -1 : 1;
   if (a.depth != b.depth) return a.depth > b.depth ? -1 : 1;
   return TreeOrder(a, b);
 }
@@ -96,6 +101,10 @@ Key KeyFor(const SceneObject& o, int sortingOrder, int component) {
   Key k;
   for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
     if (k.count >= DrawKey::kMaxLevels - 1) break;  // deeper groups sort as part of the outer, as drawn
+    if (const FloorSorting* floor = FloorOf(**it)) {
+      k.levels[k.count++] = {floor->sortingOrder, (*it)->position().z, *it, -2, true, FloorLineOf(**it)};
+      if (k.count >= DrawKey::kMaxLevels - 1) break;
+    }
     for (auto& cp : (*it)->components())
       if (auto* g = dynamic_cast<const SortingGroup*>(cp.get()); g && g->enabled()) {
         k.levels[k.count++] = {g->sortingOrder, (*it)->position().z, *it, -1};

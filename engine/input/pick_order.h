@@ -1,6 +1,7 @@
 #pragma once
 // Which of several colliders under a finger the child sees on top: the renderer's draw
-// order (engine/render/draw_order.h: sorting group, sorting order, depth, scene order)
+// order (engine/render/draw_order.h: sorting group or floor unit, sorting order, floor
+// line, depth, scene order)
 // applied to what each collider shows.
 //
 // What a collider shows: the topmost drawn sprite or text under its object (the object

@@ -1103,6 +1103,8 @@ void PhysicsWorld::PhysicsStep(float dt) {
 
 void PhysicsWorld::SyncTransforms() { impl_->SyncAll(); }
 
+void PhysicsWorld::Input() { SyncTransforms(); }
+
 void PhysicsWorld::SceneUnloading(Scene& scene) {
   Impl& w = *impl_;
   // Contacts with colliders of other scenes end now, told on the surviving side only;

@@ -33,7 +33,10 @@
 // and drops the rest without calls.
 //
 // Queries see colliders as the last step placed them (SyncTransforms to see moves
-// made since); colliders switched on since are seen where they were switched on.
+// made since); colliders switched on since are seen where they were switched on. At the
+// start of each frame's input every collider takes its object's place, so a finger finds
+// things where the last frame drew them, also in frames without a step (a prop in a hand
+// that an animation moves).
 //
 // Make the world after the runtime and destroy it before: it registers itself as a
 // frame system of that runtime.
@@ -72,6 +75,7 @@ class PhysicsWorld final : public FrameSystem {
   bool GetIgnoreLayerCollision(int layerA, int layerB) const;
 
   void PhysicsStep(float dt) override;
+  void Input() override;
   void SceneUnloading(Scene& scene) override;
   // Takes every collider's current transform now, for queries between steps.
   void SyncTransforms();

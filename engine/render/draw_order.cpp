@@ -5,6 +5,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
+#include "engine/render/floor_sorting.h"
 #include "engine/render/particle_system.h"
 #include "engine/render/sorting_group.h"
 #include "engine/render/sprite_mask.h"
@@ -17,6 +18,8 @@ namespace {
 // -1: a first, 1: b first, 0: tie.
 int CompareLevel(const DrawKeyLevel& a, const DrawKeyLevel& b) {
   if (a.sortingOrder != b.sortingOrder) return a.sortingOrder < b.sortingOrder ? -1 : 1;
+  if (a.onFloor != b.onFloor) return a.onFloor ? 1 : -1;
+  if (a.floorLine != b.floorLine) return a.floorLine > b.floorLine ? -1 : 1;
   if (a.depth != b.depth) return a.depth > b.depth ? -1 : 1;
   if (a.sceneOrder != b.sceneOrder) return a.sceneOrder < b.sceneOrder ? -1 : 1;
   return 0;
@@ -48,6 +51,16 @@ struct Walker {
     out.items.push_back(item);
   }
 
+  void PushLevel(const SceneObject& o, const DrawKeyLevel& level) {
+    if (groupKey.count < DrawKey::kMaxLevels - 1) {
+      groupKey.levels[groupKey.count++] = level;
+    } else if (!warnedDepth) {
+      warnedDepth = true;
+      Log::Warning("sorting groups nested deeper than ", DrawKey::kMaxLevels - 1, " under ", o.Path(),
+                   ": the inner ones sort as part of the outer");
+    }
+  }
+
   void Visit(const SceneObject& o, const Matrix4x4& parent) {
     if (!o.activeSelf() || o.isDestroyed()) return;
     Matrix4x4 m = parent * Matrix4x4::TRS(o.localPosition(), o.localRotation(), o.localScale());
@@ -57,16 +70,11 @@ struct Walker {
 
     DrawKey savedKey = groupKey;
     const SortingGroup* savedGroup = group;
+    if (const FloorSorting* floor = FloorOf(o)) PushLevel(o, {floor->sortingOrder, z, self, true, FloorLineOf(o)});
     for (auto& cp : o.components()) {
       auto* g = dynamic_cast<const SortingGroup*>(cp.get());
       if (!g || !g->enabled()) continue;
-      if (groupKey.count < DrawKey::kMaxLevels - 1) {
-        groupKey.levels[groupKey.count++] = {g->sortingOrder, z, self};
-      } else if (!warnedDepth) {
-        warnedDepth = true;
-        Log::Warning("sorting groups nested deeper than ", DrawKey::kMaxLevels - 1, " under ", o.Path(),
-                     ": the inner ones sort as part of the outer");
-      }
+      PushLevel(o, {g->sortingOrder, z, self});
       group = g;
       break;
     }

@@ -4,7 +4,9 @@
 // Order: sorting group first (a group sorts as one unit by its own sortingOrder, depth
 // and scene order), then sortingOrder, then depth (z: the further, the larger z, drawn
 // first), then scene order (depth first from the roots; active scene before the kept
-// one). The sort is stable.
+// one). The sort is stable. What stands on a floor (floor_sorting.h) sorts as a unit
+// like a group, after the other things of its sortingOrder, and before the depth by its
+// floor line: the lower, the later.
 
 #include <cstdint>
 #include <vector>
@@ -24,11 +26,13 @@ struct DrawKeyLevel {
   int sortingOrder = 0;
   float depth = 0;          // world z
   uint32_t sceneOrder = 0;  // position in the depth-first walk
+  bool onFloor = false;     // a unit standing on a floor
+  float floorLine = 0;      // its floor line's world y
 };
 
 // One level per enclosing sorting group (outermost first), then the renderer's own.
 struct DrawKey {
-  static constexpr int kMaxLevels = 4;
+  static constexpr int kMaxLevels = 5;
   DrawKeyLevel levels[kMaxLevels];
   int count = 0;
 };

@@ -8,6 +8,7 @@
 #include "engine/json/json_read.h"
 #include "engine/core/log.h"
 #include "engine/render/camera.h"
+#include "engine/render/floor_sorting.h"
 #include "engine/render/particle_system.h"
 #include "engine/render/sorting_group.h"
 #include "engine/render/sprite_mask.h"
@@ -82,6 +83,10 @@ void RegisterRenderComponents(ComponentRegistry& r) {
       .Field("flipY", &SpriteRenderer::flipY);
   r.Add<SpriteMask>().Field("sprite", &SpriteMask::sprite);
   r.Add<SortingGroup>().Field("sortingOrder", &SortingGroup::sortingOrder);
+  r.Add<FloorSorting>()
+      .Field("sortingOrder", &FloorSorting::sortingOrder)
+      .Field("lowestOrder", &FloorSorting::lowestOrder)
+      .Field("highestOrder", &FloorSorting::highestOrder);
   r.Add<TextLabel>()
       .Field("text", &TextLabel::text)
       .Field("color", &TextLabel::color)

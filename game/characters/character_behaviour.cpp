@@ -5,6 +5,7 @@
 #include "engine/core/scene_object.h"
 #include "engine/physics/collider2d.h"
 #include "engine/physics/rigidbody2d.h"
+#include "engine/render/sorting_group.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/storage/pref_store.h"
 #include "engine/tween/tween_system.h"
@@ -46,6 +47,7 @@ bool InRoom(const engine::SceneObject* o) {
 }  // namespace
 
 void CharacterBehaviour::Start() {
+  if (auto* group = gameObject()->GetComponent<engine::SortingGroup>()) restingSortingOrder_ = group->sortingOrder;
   lastPosition = gameObject()->position();
   fallGuard_.Rested(lastPosition);
 }
@@ -142,10 +144,16 @@ void CharacterBehaviour::BringObjectToFront() {
   self->SetParent(nullptr, true);
   if (auto* drag = DragAndDropWithMultipleTouch::Instance) self->SetPosition(self->position() + drag->dragDropOffset);
   TurnToGrowScale();
+  // In a finger it is drawn over the whole room, as a carried prop is, until it rests.
+  SetSortingOrder(Constants::MAXIMUM_SORTING_ORDER);
   characterIsHeld = true;
   // Caught while falling: the sensor must not settle it out of the finger.
   characterIsReleased = false;
   if (characterRigidbody) characterRigidbody->SetBodyType(engine::RigidbodyType2D::Kinematic);
+}
+
+void CharacterBehaviour::SetSortingOrder(int order) {
+  if (auto* group = gameObject()->GetComponent<engine::SortingGroup>()) group->sortingOrder = order;
 }
 
 void CharacterBehaviour::TurnToGrowScale() {
@@ -235,13 +243,18 @@ void CharacterBehaviour::OnSettled(engine::SceneObject* settledTransform) {
     return;
   }
   gameObject()->SetParent(settledTransform, true);
+  SetSortingOrder(restingSortingOrder_);
   fallGuard_.Rested(gameObject()->position());
   CheckAndSetSettleTweenSpeed();
   TurnToNormalScale();
-  if (Holder(settledTransform))
+  if (Holder(settledTransform)) {
     SeatInHolder(settledTransform);
-  else if (settledTransform->CompareTag(Constants::TAG_LAYER))
-    CharacterPunchTween();
+  } else {
+    // Fallen past a taken seat: the hover's half sit ends here, or it would stay
+    // half-sitting on the floor.
+    SetBoolAnimation(Constants::BOOL_IS_COLLIDE_WITH_HOLDER, false);
+    if (settledTransform->CompareTag(Constants::TAG_LAYER)) CharacterPunchTween();
+  }
   UpdateCharacterAttributesAfterChangesOnParentAndPosition();
 }
 
@@ -359,11 +372,24 @@ void CharacterBehaviour::DropHeldObjects(engine::SceneObject* exceptionalObject,
       continue;
     }
     m->isSettledToHand = false;
+    ForgetBookLeaving(prop);
     if (roomRest)
       m->StartCoroutine(m->OnReleasedNextFrame());
     else
       m->OnReleased();
   }
+}
+
+void CharacterBehaviour::ForgetBookLeaving(const engine::SceneObject* prop) {
+  if (!prop || prop != bookOnHand) return;
+  // A book the child no longer holds must not be hidden by a later ReadBook: it would
+  // vanish from wherever it was put. A book still in the other hand takes its place.
+  bookOnHand = nullptr;
+  for (engine::SceneObject* hand : {rightHand, leftHand})
+    if (engine::SceneObject* other = FirstChild(hand);
+        other && other != prop && Contains(other->name, Constants::NAME_PREFIX_READING_BOOK))
+      bookOnHand = other;
+  hasBook = bookOnHand != nullptr;
 }
 
 engine::SceneObject* CharacterBehaviour::CheckInteractableObjectSettledOnHand(std::string_view prefix) const {
@@ -506,6 +532,7 @@ void CharacterBehaviour::OnObjectHeld(engine::Collider2D* otherObjectCollider, H
 void CharacterBehaviour::OnObjectReleased(engine::Collider2D* otherObjectCollider, HandType /*handType*/) {
   engine::SceneObject* prop = otherObjectCollider ? otherObjectCollider->gameObject() : nullptr;
   if (prop && Contains(prop->name, Constants::NAME_PREFIX_READING_BOOK)) isLockedHands = false;
+  ForgetBookLeaving(prop);
 }
 
 void CharacterBehaviour::ReadBook() {

@@ -107,7 +107,8 @@ class CharacterBehaviour : public engine::ComponentBase<CharacterBehaviour> {
   void UpdateCharacterHandPositions();
   // A prop is about to be put into a hand (not its child yet): books and the ball change the pose.
   void OnObjectHeld(engine::Collider2D* otherObjectCollider, HandType handType);
-  // A prop is being taken out of a hand: taking a book unlocks the hands.
+  // A prop is being taken out of a hand: taking a book unlocks the hands and the child no
+  // longer has it.
   void OnObjectReleased(engine::Collider2D* otherObjectCollider, HandType handType);
   // Reads bookOnHand: hands locked, other props dropped, the book shown open.
   void ReadBook();
@@ -133,6 +134,8 @@ class CharacterBehaviour : public engine::ComponentBase<CharacterBehaviour> {
  private:
   void BringObjectToFront();
   void TurnToGrowScale();
+  // Its sorting group's order (nothing without a group).
+  void SetSortingOrder(int order);
   void TurnToNormalScale();
   void CheckAndSetSettleTweenSpeed();
   void CheckMovingDirection();
@@ -140,6 +143,8 @@ class CharacterBehaviour : public engine::ComponentBase<CharacterBehaviour> {
   // ReleaseHeldObjects; with `roomRest`, each prop first goes back to where it was
   // in the hand when the character was picked up standing at that world point.
   void DropHeldObjects(engine::SceneObject* exceptionalObject, std::optional<engine::Vector3> roomRest);
+  // `prop` leaves a hand: hasBook and bookOnHand follow the book out.
+  void ForgetBookLeaving(const engine::SceneObject* prop);
 
   // --- hooks of components still to come; each does nothing yet ---
   void TutorialHideSecondHand() {}                                          // the tutorial's second hand
@@ -152,6 +157,7 @@ class CharacterBehaviour : public engine::ComponentBase<CharacterBehaviour> {
   void MusicSeatPlayInstrument(engine::SceneObject* /*seat*/) {}             // seat sound, in a loop
 
   engine::Vector3 restingScale_{1, 1, 1};  // where the last normal or bus scale tween goes
+  int restingSortingOrder_ = 0;            // its sorting group's order when not in a finger
   FallGuard fallGuard_;
   // Where it stood in a room when it was last picked up from one: a seat in the bus,
   // below the rooms, sends the props in its hands back there.

@@ -120,6 +120,9 @@ void CharacterHandBehaviour::OnObjectHeld(engine::Collider2D* otherObjectCollide
     return;
   }
   m->OnSettled(gameObject(), ParentType::CHARACTER);
+  // A carried child's hands ignore contacts, so nothing opened this one; a hand that
+  // holds a prop is shown holding it.
+  if (!isOpenHand && HasObject()) TriggerHandOpenAnimation(prop->name);
 }
 
 void CharacterHandBehaviour::OnObjectRemoved(engine::Collider2D* otherObjectCollider) {

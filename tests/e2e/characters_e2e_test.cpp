@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <sstream>
 #include <string>
 
@@ -427,6 +429,88 @@ TEST(CharactersEndToEnd, BookGivenToAChildInTheReadingSeatIsReadUntilAFingerTake
     ASSERT_TRUE(record.is_object());
     EXPECT_EQ(record["CurrentParentType"], 0);  // a layer
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Poses: a child holding props keeps its arms out through the loop of its pose; one that
+// falls past a taken seat stands on the floor; a book no longer in a hand is no longer the
+// child's; a hand that takes a prop while its child is carried opens to hold it.
+TEST(CharactersEndToEnd, HoldingArmsStayOutThroughTheLoop) {
+  e2e::TempDir dir;
+  // Classroom's Child3 holds a book and a banana from the start: its clip loops every 3 s.
+  std::string script = "wait 2.8\n";
+  for (int i = 0; i < 50; ++i) script += DumpLine(dir, "f" + std::to_string(i)) + "frames 1\n";
+  Play(dir, script);
+  double worst = 0;
+  json last;
+  for (int i = 0; i < 50; ++i) {
+    const json dump = Dump(dir, "f" + std::to_string(i));
+    const json p = Object(dump, kClassroom + "/Child3/NAME_HAND_LEFT")["localPosition"];
+    EXPECT_LT(p[0].get<double>(), -0.9) << "frame " << i << ": the arm is back at rest";  // held out at -1.02 or more
+    if (!last.is_null())
+      worst = std::max(worst, std::hypot(p[0].get<double>() - last[0].get<double>(),
+                                         p[1].get<double>() - last[1].get<double>()));
+    last = p;
+  }
+  EXPECT_LT(worst, 0.01);  // no jump from one frame to the next
+}
+
+TEST(CharactersEndToEnd, ChildFallenPastATakenSeatStandsOnTheFloor) {
+  e2e::TempDir dir;
+  // The sports hall's Child13 takes the first stadium seat; Classroom's Child3 is let go over it.
+  const std::string seat = kStadium + "/StadiumSitArea1";
+  Play(dir, "frames 10\ncamera 133,0\nframes 2\ndown 0 @SectionsContainer/SportsHall/Layer1/Child13+0,0.5\n"
+            "move 0 @" + seat + "+0,0.6 frames 20\nhold 0 5\nup 0\nwait 1\ncamera 0,0\nframes 2\n"
+            "down 0 @" + kClassroom + "/Child3\nhold 0 5\ncamera 133,0\nmove 0 @" + seat +
+            "+0,0.15 frames 30\nhold 0 20\n" + DumpLine(dir, "over") + "up 0\nwait 2\n" + DumpLine(dir, "landed"));
+  const json over = Dump(dir, "over"), landed = Dump(dir, "landed");
+  ASSERT_TRUE(Has(over, seat + "/Child13"));
+  EXPECT_EQ(Object(over, "Child3").value("/animator/state"_json_pointer, ""), "SitDown");
+  const json& child = Object(landed, "SectionsContainer/SportsHall/Layer1/Child3");
+  EXPECT_EQ(child.value("/animator/state"_json_pointer, ""), "HoldBoth");  // standing, its props in its hands
+  EXPECT_EQ(child.value("/animator/bools/BOOL_IS_COLLIDE_WITH_HOLDER"_json_pointer, true), false);
+}
+
+TEST(CharactersEndToEnd, BookTakenFromAHandAndPutDownStaysWhenTheChildLaterSitsToRead) {
+  e2e::TempDir dir;
+  const std::string child = kLibrary + "/Child1";
+  const std::string seat = kLibrary + "/CharacterHolderBook";
+  Play(dir, "frames 10\ncamera 17,0\nframes 2\n"
+            "down 0 @" + kLibrary + "/BookShelf/ReadingBook1\nmove 0 @" + child +
+                "/NAME_HAND_RIGHT+0,-1 frames 25\nhold 0 10\nup 0\nwait 1\n" + DumpLine(dir, "given") +
+                // Taken out of the hand and put on the floor, then the child goes to the reading seat.
+                "down 0 @" + child + "/NAME_HAND_RIGHT/ReadingBook1\nmove 0 @" + kLibrary +
+                "+3,1 frames 20\nhold 0 5\nup 0\nwait 1.5\n"
+                "down 0 @" + child + "\nmove 0 @" + seat + " frames 25\nhold 0 20\nup 0\nwait 1\n" +
+                DumpLine(dir, "seated"));
+  ASSERT_TRUE(Has(Dump(dir, "given"), child + "/NAME_HAND_RIGHT/ReadingBook1"));
+  const json seated = Dump(dir, "seated");
+  const json& book = Object(seated, kLibrary + "/ReadingBook1");
+  EXPECT_EQ(book.value("active", false), true);  // still on the floor, seen
+  const json& reader = Object(seated, seat + "/Child1");
+  EXPECT_NE(reader.value("/animator/state"_json_pointer, ""), "Read");  // nothing to read
+}
+
+TEST(CharactersEndToEnd, HandOfACarriedChildOpensForThePropItTakes) {
+  e2e::TempDir dir;
+  const std::string child = kLibrary + "/Child1";
+  Play(dir, "frames 10\ncamera 17,0\nframes 2\n"
+            "down 0 @" + child + "\nhold 0 30\n"
+            "down 1 @" + kLibrary + "/BookShelf/ReadingBook2\nmove 1 @Child1/NAME_HAND_RIGHT+0,-1 frames 25\n"
+            "hold 1 5\nup 1\nhold 0 30\n" + DumpLine(dir, "carried") + "up 0\nwait 1.5\n" + DumpLine(dir, "landed"));
+  for (const char* name : {"carried", "landed"}) {
+    SCOPED_TRACE(name);
+    const json dump = Dump(dir, name);
+    const std::string at = std::string(name) == "carried" ? "Child1" : child;
+    ASSERT_TRUE(Has(dump, at + "/NAME_HAND_RIGHT/ReadingBook2"));
+    // An open right hand: BOOL_SIDE_RIGHT is false while the hand holds.
+    EXPECT_EQ(Object(dump, at).value("/animator/bools/BOOL_SIDE_RIGHT"_json_pointer, true), false);
+  }
+  const json landed = Dump(dir, "landed");
+  EXPECT_EQ(Object(landed, child).value("/animator/state"_json_pointer, ""), "HoldRight");
 }
 
 }  // namespace

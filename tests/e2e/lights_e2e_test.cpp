@@ -2,6 +2,8 @@
 // switch, its room and its saved state across a restart, and a saved map that
 // does not know a switch.
 
+#include <SDL.h>
+#include <SDL_image.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -104,6 +106,47 @@ TEST(LightsEndToEnd, ASwitchMissingFromTheSavedMapStartsOff) {
   // Not filled in: the map is written again only by a tap.
   EXPECT_EQ(Lights(second), (json{{library, true}}));
   EXPECT_FALSE(Lights(second).contains(classroom));
+}
+
+// The mean brightness (0 to 1) of a screenshot; -1 when it cannot be read.
+double Brightness(const std::string& png) {
+  SDL_Surface* loaded = IMG_Load(png.c_str());
+  if (!loaded) return -1;
+  SDL_Surface* s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+  SDL_FreeSurface(loaded);
+  if (!s) return -1;
+  double sum = 0;
+  for (int y = 0; y < s->h; ++y) {
+    const auto* row = static_cast<const uint8_t*>(s->pixels) + y * s->pitch;
+    for (int x = 0; x < s->w; ++x) sum += 0.2126 * row[4 * x] + 0.7152 * row[4 * x + 1] + 0.0722 * row[4 * x + 2];
+  }
+  const double mean = sum / (255.0 * s->w * s->h);
+  SDL_FreeSurface(s);
+  return mean;
+}
+
+// The first start has every light off, and a room with its light off is still in daylight
+// with its lamp unlit: at most about 15 % darker than lit, where the lamp glows. The switch
+// is big: a tap near the corner of its plate, 0.42 and 0.6 from its centre, works it.
+TEST(LightsEndToEnd, RoomsStartInDaylightAndTheBigSwitchLightsTheLamp) {
+  e2e::TempDir dir;
+  Play(dir, "frames 10\ncamera @SectionsContainer/Classroom\nframes 5\nscreenshot " + dir.File("off.png") +
+                "\ndump " + dir.File("off.json") + "\ntap @" + kClassroom + "LightSwitch+0.42,0.6\nwait 1\nscreenshot " +
+                dir.File("lit.png") + "\ndump " + dir.File("lit.json") + "\n");
+  const json off = ReadJson(dir.File("off.json")), lit = ReadJson(dir.File("lit.json"));
+  ASSERT_TRUE(off.is_object() && lit.is_object());
+  EXPECT_FALSE(Lit(off, kClassroom));
+  EXPECT_TRUE(Lit(lit, kClassroom));
+  // The lamp hangs there unlit, and is lit with the switch.
+  const std::string lamp = "SectionsContainer/Classroom/Background/Lamp/";
+  EXPECT_TRUE(Active(off, lamp + "Unlit"));
+  EXPECT_FALSE(Active(off, lamp + "Lit"));
+  EXPECT_TRUE(Active(lit, lamp + "Lit"));
+  EXPECT_FALSE(Active(lit, lamp + "Unlit"));
+  const double dark = Brightness(dir.File("off.png")), bright = Brightness(dir.File("lit.png"));
+  ASSERT_GT(dark, 0);
+  EXPECT_GT(bright, dark);
+  EXPECT_GE(dark / bright, 0.85) << "off " << dark << ", lit " << bright;
 }
 
 }  // namespace

@@ -639,6 +639,16 @@ TEST_F(PhysicsFixture, QueriesSeeTheLastStepUntilSynced) {
   EXPECT_EQ(world->OverlapPoint({3, 0}), nullptr);
 }
 
+// A frame's input starts with every collider where its object now is, step or no step.
+TEST_F(PhysicsFixture, EachFramesInputSeesCollidersWhereTheyAre) {
+  SceneObject* prop = Object("Prop", {0, 0});
+  Box(prop);
+  prop->SetPosition({3, 0});
+  world->Input();
+  EXPECT_EQ(world->OverlapPoint({0, 0}), nullptr);
+  EXPECT_NE(world->OverlapPoint({3, 0}), nullptr);
+}
+
 // Shapes follow the object's world transform: rotation, scale, mirroring, parents.
 TEST_F(PhysicsFixture, ShapesFollowTheWorldTransform) {
   struct Case {

@@ -412,7 +412,9 @@ TEST_F(CharactersTest, HandGivesAPropLetGoOverItToThePropAndHearsOfABook) {
   kid.isLockedHands = true;
   hand->OnObjectRemoved(pear.GetComponent<engine::Collider2D>());
   EXPECT_FALSE(kid.isLockedHands);
-  EXPECT_TRUE(kid.hasBook);
+  // The book left: a later reading seat must not hide it wherever it was put.
+  EXPECT_FALSE(kid.hasBook);
+  EXPECT_EQ(kid.bookOnHand, nullptr);
 }
 
 // A set trigger stays set in the test controller, which has no transitions.

@@ -1,5 +1,6 @@
 #include "app/state_dump.h"
 
+#include <algorithm>
 #include <fstream>
 #include <unordered_map>
 #include <nlohmann/json.hpp>
@@ -13,6 +14,7 @@
 #include "engine/audio/silent_audio_backend.h"
 #include "engine/render/draw_order.h"
 #include "engine/render/sprite_renderer.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_image.h"
 #include "engine/storage/pref_store.h"
 
@@ -49,6 +51,17 @@ void AddObject(Json& out, const engine::SceneObject& o, const IdentityFn& identi
   if (auto* r = o.GetComponent<engine::SpriteRenderer>()) {
     j["sprite"] = r->sprite.name;
     if (auto it = drawn.find(r); it != drawn.end()) j["drawOrder"] = it->second;
+  }
+  // A UI element's rectangle as drawn: screen pixels from the top left, x, y, width, height.
+  if (engine::UIPlacement placed; o.GetComponent<engine::RectTransform>() &&
+                                  o.GetComponent<engine::RectTransform>()->Placement(placed)) {
+    const engine::Rect& r = placed.rect;
+    float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+    for (engine::Vector2 corner : {engine::Vector2{r.x, r.y}, {r.xMax(), r.y}, {r.x, r.yMax()}, {r.xMax(), r.yMax()}}) {
+      engine::Vector2 p = placed.toScreen.Apply(corner);
+      x0 = std::min(x0, p.x), y0 = std::min(y0, p.y), x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
+    }
+    j["screenRect"] = {x0, y0, x1 - x0, y1 - y0};
   }
   if (auto* img = o.GetComponent<engine::UIImage>()) {
     if (!j.contains("sprite")) j["sprite"] = img->sprite.name;

@@ -6,11 +6,14 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <regex>
 #include <sstream>
 
+#include <SDL.h>
+#include <SDL_image.h>
 #include <gtest/gtest.h>
 
 namespace e2e {
@@ -89,6 +92,23 @@ Played PlayMain(const TempDir& dir, const std::string& script, const std::vector
   std::vector<std::string> all = {"--scene", "Main"};
   all.insert(all.end(), args.begin(), args.end());
   return PlayScript(dir, script, all);
+}
+
+Picture ReadPicture(const std::string& png) {
+  Picture p;
+  SDL_Surface* loaded = IMG_Load(png.c_str());
+  if (!loaded) return p;
+  SDL_Surface* s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+  SDL_FreeSurface(loaded);
+  if (!s) return p;
+  p.width = s->w;
+  p.height = s->h;
+  p.rgba.resize(4 * static_cast<size_t>(s->w) * s->h);
+  for (int y = 0; y < s->h; ++y)
+    std::memcpy(&p.rgba[4 * static_cast<size_t>(y) * s->w], static_cast<const uint8_t*>(s->pixels) + y * s->pitch,
+                4 * static_cast<size_t>(s->w));
+  SDL_FreeSurface(s);
+  return p;
 }
 
 }  // namespace e2e

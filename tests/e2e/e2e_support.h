@@ -2,6 +2,7 @@
 // Runs the game binary headless in a fresh data folder and reads what it wrote.
 
 #include <map>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -50,5 +51,14 @@ struct Played {
 Played PlayScript(const TempDir& dir, const std::string& script, const std::vector<std::string>& args);
 // The same on "Main" (whatever the folder holds already, such as a saved world, is kept).
 Played PlayMain(const TempDir& dir, const std::string& script, const std::vector<std::string>& args = {});
+
+// A screenshot's pixels, RGBA, row by row from the top; empty when it cannot be read.
+struct Picture {
+  int width = 0, height = 0;
+  std::vector<uint8_t> rgba;
+  bool empty() const { return rgba.empty(); }
+  const uint8_t* At(int x, int y) const { return &rgba[4 * (static_cast<size_t>(y) * width + x)]; }
+};
+Picture ReadPicture(const std::string& png);
 
 }  // namespace e2e

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
@@ -115,6 +116,43 @@ TEST(FrontDoorEndToEnd, ResetHeldTwoSecondsErasesTheWorldAndOneNineSecondsNothin
   EXPECT_EQ(school["scene"], "Main");
   EXPECT_NEAR(school["camera"]["x"].get<double>(), 0, 1e-4);
   EXPECT_EQ(school["prefs"]["MOVABLE_OBJECTS"], p.dumps["before"]["prefs"]["MOVABLE_OBJECTS"]);
+}
+
+// The ring is drawn on every screen: on some sizes a corner of the radial fill fell a rounding
+// step outside the picture and the renderer dropped the ring. Half held, yellow ring pixels
+// show right of the button and none left of it.
+TEST(FrontDoorEndToEnd, TheHalfEmptyResetRingIsDrawnOnEveryScreen) {
+  struct Screen {
+    int width, height;
+  };
+  for (Screen screen : {Screen{1280, 720}, Screen{1600, 900}, Screen{1920, 1080}, Screen{2400, 1080}}) {
+    SCOPED_TRACE(std::to_string(screen.width) + " x " + std::to_string(screen.height));
+    e2e::TempDir dir;
+    e2e::Played p = e2e::PlayScript(dir,
+                                    "wait 1\ndown 0 @ResetButton\nhold 0 59\nscreenshot " + dir.File("ring.png") +
+                                        "\ndump half\nup 0\n",
+                                    {"--scene", "HomePage", "--width", std::to_string(screen.width), "--height",
+                                     std::to_string(screen.height)});
+    ASSERT_EQ(p.run.exitCode, 0) << p.run.log;
+    const e2e::Picture pic = e2e::ReadPicture(dir.File("ring.png"));
+    ASSERT_FALSE(pic.empty());
+    // The button's centre, from its rectangle on screen.
+    const json& button = p.Object("half", "Canvas/ResetButton");
+    ASSERT_TRUE(button.contains("screenRect")) << button.dump();
+    const json& r = button["screenRect"];
+    const int cx = static_cast<int>(r[0].get<double>() + r[2].get<double>() / 2);
+    const int cy = static_cast<int>(r[1].get<double>() + r[3].get<double>() / 2);
+    const int reach = static_cast<int>(r[2].get<double>() * 0.7);
+    int right = 0, left = 0;
+    for (int y = std::max(0, cy - reach); y < std::min(pic.height, cy + reach); ++y)
+      for (int x = std::max(0, cx - reach); x < std::min(pic.width, cx + reach); ++x) {
+        const uint8_t* c = pic.At(x, y);
+        const bool yellow = c[0] > 200 && c[1] > 160 && c[2] < 140;
+        if (yellow) ++(x > cx ? right : left);
+      }
+    EXPECT_GT(right, 100);
+    EXPECT_LT(left, right / 20);
+  }
 }
 
 TEST(FrontDoorEndToEnd, MusicSwitchedOffBeforeTheResetShowsOnAndStaysPausedAndTheSettingsClose) {

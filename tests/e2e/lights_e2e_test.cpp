@@ -2,8 +2,6 @@
 // switch, its room and its saved state across a restart, and a saved map that
 // does not know a switch.
 
-#include <SDL.h>
-#include <SDL_image.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -110,19 +108,15 @@ TEST(LightsEndToEnd, ASwitchMissingFromTheSavedMapStartsOff) {
 
 // The mean brightness (0 to 1) of a screenshot; -1 when it cannot be read.
 double Brightness(const std::string& png) {
-  SDL_Surface* loaded = IMG_Load(png.c_str());
-  if (!loaded) return -1;
-  SDL_Surface* s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-  SDL_FreeSurface(loaded);
-  if (!s) return -1;
+  const e2e::Picture pic = e2e::ReadPicture(png);
+  if (pic.empty()) return -1;
   double sum = 0;
-  for (int y = 0; y < s->h; ++y) {
-    const auto* row = static_cast<const uint8_t*>(s->pixels) + y * s->pitch;
-    for (int x = 0; x < s->w; ++x) sum += 0.2126 * row[4 * x] + 0.7152 * row[4 * x + 1] + 0.0722 * row[4 * x + 2];
-  }
-  const double mean = sum / (255.0 * s->w * s->h);
-  SDL_FreeSurface(s);
-  return mean;
+  for (int y = 0; y < pic.height; ++y)
+    for (int x = 0; x < pic.width; ++x) {
+      const uint8_t* c = pic.At(x, y);
+      sum += 0.2126 * c[0] + 0.7152 * c[1] + 0.0722 * c[2];
+    }
+  return sum / (255.0 * pic.width * pic.height);
 }
 
 // The first start has every light off, and a room with its light off is still in daylight

@@ -6,7 +6,7 @@ JOBS       ?= $(shell nproc)
 ARGS       ?= --scene Main  # straight into the school until the splash and home page lead there
 CMAKE_ARGS ?=
 
-.PHONY: all deps configure build run test bench sanitize clean
+.PHONY: all deps configure build run test bench sanitize clean identities
 
 all: build
 
@@ -26,6 +26,11 @@ run: build
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+# The list of the game scene's identities (assets/saved/Main.identities), made again
+# after a content change; it refuses while an identity is gone without a migration.
+identities: build
+	$(BUILD)/saved_identities assets --write
 
 bench: build
 	$(BUILD)/school_bench --benchmark_min_time=0.2

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
+#include <nlohmann/json.hpp>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -27,6 +29,7 @@
 #include "game/helpers/player_prefs_utils.h"
 #include "game/props/movable_object_behaviour.h"
 #include "game/world/section_controller.h"
+#include "game/world/light_behaviour.h"
 #include "game/world/sections_container_controller.h"
 #include "game/world/unmovable_object_behaviour.h"
 
@@ -519,3 +522,220 @@ TEST_F(WorldTest, UnreadableStoredListStartsTheGameKeepsTheTextAndRegistersAfres
 }
 
 }  // namespace
+
+// --- the saved world through damage and game updates ---
+
+namespace saved {
+
+const std::string kSwitch = "A_Layer1_9_(0.00, 5.00, 0.00)";
+const char* const kListKeys[] = {"MOVABLE_OBJECTS", "UNMOVABLE_OBJECTS", "CHARACTER_OBJECTS"};
+
+// The child's play on top of a first run: Spoon and Kid2 moved, the light on.
+void Play() {
+  std::vector<MovableModel> props = PlayerPrefsUtils::MOVABLE_OBJECTS();
+  for (MovableModel& m : props)
+    if (m.Id == kSpoon) m.CurrentPosition = {6, 6, 0};
+  std::vector<CharacterModel> kids = PlayerPrefsUtils::CHARACTER_OBJECTS();
+  for (CharacterModel& m : kids)
+    if (m.Id == kKid2) m.CurrentPosition = {-6, 1, 0};
+  PlayerPrefsUtils::SetMOVABLE_OBJECTS(props);
+  PlayerPrefsUtils::SetCHARACTER_OBJECTS(kids);
+  PlayerPrefsUtils::SetLIGHT_STATES({{kSwitch, true}});
+}
+
+bool KeptAside(const engine::PrefStore& store) {
+  for (const auto& [key, value] : store.Snapshot())
+    if (key.find("_UNREADABLE") != std::string::npos || key.find("_REPLACED") != std::string::npos) return true;
+  return false;
+}
+
+}  // namespace saved
+
+// With the flag at 1, a place list that is missing, null, empty or of the wrong kind
+// is registered afresh from the scene as built; the other lists keep the child's places.
+TEST_F(WorldTest, MissingPlaceListIsRegisteredAfreshAndTheOthersKeepTheirPlaces) {
+  struct Case {
+    const char* what;
+    std::function<void(engine::PrefStore&, const std::string&)> damage;
+    const char* logged;  // one line of the start's log, or ""
+  };
+  const std::vector<Case> cases = {
+      {"absent", [](engine::PrefStore& s, const std::string& k) { s.DeleteKey(k); }, ""},
+      {"the text null", [](engine::PrefStore& s, const std::string& k) { s.SetString(k, "null"); }, ""},
+      {"an empty text", [](engine::PrefStore& s, const std::string& k) { s.SetString(k, ""); }, ""},
+      {"[]", [](engine::PrefStore& s, const std::string& k) { s.SetString(k, "[]"); }, ""},
+      {"an int", [](engine::PrefStore& s, const std::string& k) { s.SetInt(k, 7); }, "holds an int, not a text"},
+      {"a float", [](engine::PrefStore& s, const std::string& k) { s.SetFloat(k, 1.5f); }, "holds a float, not a text"},
+  };
+  for (const std::string key : saved::kListKeys) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(key + " " + c.what);
+      FreshStore();
+      Start();
+      const std::string asBuilt = store_->GetString(key);
+      saved::Play();
+      c.damage(*store_, key);
+      engine::Log::TakeCaptured();
+
+      Start();
+      const std::string log = engine::Log::TakeCaptured();
+      EXPECT_TRUE(Container().registeredOnThisStart());
+      EXPECT_EQ(store_->GetString(key), asBuilt);  // registered afresh, as built
+      EXPECT_FALSE(saved::KeptAside(*store_));     // nothing readable was lost, so nothing is kept aside
+      EXPECT_EQ(At("SectionsContainer/B/Layer1/Spoon").localPosition(),
+                key == "MOVABLE_OBJECTS" ? Vector3(2, 0.5f, 0) : Vector3(6, 6, 0));
+      EXPECT_EQ(At("SectionsContainer/B/Layer1/Kid2").localPosition(),
+                key == "CHARACTER_OBJECTS" ? Vector3(-2, 1, 0) : Vector3(-6, 1, 0));
+      if (*c.logged) EXPECT_EQ(Count(log, c.logged), 1u) << log;
+
+      // From now on that list keeps the child's play: nothing is registered again.
+      Start();
+      EXPECT_FALSE(Container().registeredOnThisStart());
+      EXPECT_EQ(store_->GetString(key), asBuilt);
+    }
+  }
+}
+
+// A flag that is not the int 1 makes a first run, as the flag says; each list that
+// held the child's play is kept aside first, and a flag of another kind is logged.
+TEST_F(WorldTest, FirstRunFlagOtherThanOneKeepsTheReadableListsAsideBeforeReplacingThem) {
+  struct Case {
+    const char* what;
+    std::function<void(engine::PrefStore&)> flag;
+    const char* logged;
+  };
+  const std::string flag = "IS_ALL_OBJECTS_SAVED_TO_LIST";
+  const std::vector<Case> cases = {
+      {"the float 1.0", [&](engine::PrefStore& s) { s.SetFloat(flag, 1.0f); }, "holds a float, not the int 1"},
+      {"the text 1", [&](engine::PrefStore& s) { s.SetString(flag, "1"); }, "holds a text, not the int 1"},
+      {"the int 2", [&](engine::PrefStore& s) { s.SetInt(flag, 2); }, ""},
+      {"the int 0", [&](engine::PrefStore& s) { s.SetInt(flag, 0); }, ""},
+      {"absent", [&](engine::PrefStore& s) { s.DeleteKey(flag); }, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FreshStore();
+    Start();
+    std::map<std::string, std::string> asBuilt, played;
+    for (const std::string key : saved::kListKeys) asBuilt[key] = store_->GetString(key);
+    saved::Play();
+    for (const std::string key : saved::kListKeys) played[key] = store_->GetString(key);
+    c.flag(*store_);
+    engine::Log::TakeCaptured();
+
+    Start();
+    const std::string log = engine::Log::TakeCaptured();
+    EXPECT_TRUE(Container().registeredOnThisStart());
+    EXPECT_EQ(store_->GetInt(flag, -1), 1);
+    for (const std::string key : saved::kListKeys) {
+      EXPECT_EQ(store_->GetString(key), asBuilt[key]) << key;              // the world as built, as the flag says
+      EXPECT_EQ(store_->GetString(key + "_REPLACED"), played[key]) << key;  // the play kept aside
+    }
+    EXPECT_EQ(At("SectionsContainer/B/Layer1/Spoon").localPosition(), Vector3(2, 0.5f, 0));
+    EXPECT_EQ(Count(log, "is about to be replaced"), 3u) << log;
+    if (*c.logged) EXPECT_EQ(Count(log, c.logged), 1u) << log;
+
+    // The same play and flag again: the same texts are kept once, never twice.
+    for (const std::string key : saved::kListKeys) store_->SetString(key, played[key]);
+    c.flag(*store_);
+    Start();
+    for (const std::string key : saved::kListKeys) EXPECT_FALSE(store_->HasKey(key + "_REPLACED_2")) << key;
+  }
+}
+
+// A switch forms its identity with everything else, before the restore: a prop that
+// moves away from before it on its layer no longer makes it forget its state.
+TEST_F(WorldTest, LightSwitchKeepsItsStateWhenAPropBeforeItMovesAway) {
+  struct Case {
+    const char* what;
+    std::function<void(MovableModel&)> moveApple;
+  };
+  const std::vector<Case> cases = {
+      {"nothing moved", [](MovableModel&) {}},
+      {"Apple to Layer2", [](MovableModel& m) { m.CurrentParentId = "0_1"; }},
+      {"Apple into Kid's right hand",
+       [](MovableModel& m) {
+         m.CurrentParentType = ParentType::CHARACTER;
+         m.CurrentParentId = kKid;
+         m.HandType = HandType::RIGHTHAND;
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FreshStore();
+    Start();
+    std::vector<MovableModel> props = PlayerPrefsUtils::MOVABLE_OBJECTS();
+    c.moveApple(Record(props, kApple));
+    PlayerPrefsUtils::SetMOVABLE_OBJECTS(props);
+    PlayerPrefsUtils::SetLIGHT_STATES({{saved::kSwitch, true}});
+    const std::string lights = store_->GetString("LIGHT_STATES");
+
+    Start();
+    Settle();
+    EXPECT_TRUE(At("SectionsContainer/A/Layer1/Switch").GetComponent<LightBehaviour>()->isLightOn);
+    EXPECT_EQ(At("SectionsContainer/A/Layer1/Switch").GetComponent<LightBehaviour>()->GetId(), saved::kSwitch);
+    EXPECT_EQ(store_->GetString("LIGHT_STATES"), lights);
+  }
+}
+
+// A saved place, turn or size that cannot be keeps the built value, with one log line;
+// the record is mended to it, and the other fields are restored.
+TEST_F(WorldTest, ImpossibleSavedValueKeepsTheBuiltValue) {
+  struct Case {
+    const char* what;
+    const char* key;
+    std::string id;
+    const char* member;  // the member damaged
+    nlohmann::json value;  // null: the member is left out
+    std::string path;
+    std::function<Vector3(const SceneObject&)> field;
+    Vector3 built;
+  };
+  auto position = [](const SceneObject& o) { return o.localPosition(); };
+  auto scale = [](const SceneObject& o) { return o.localScale(); };
+  auto euler = [](const SceneObject& o) { return o.localEulerAngles(); };
+  const std::string spoon = "SectionsContainer/B/Layer1/Spoon", kid2 = "SectionsContainer/B/Layer1/Kid2";
+  const nlohmann::json huge = {{"x", 1e30}, {"y", 0.0}, {"z", 0.0}};
+  const nlohmann::json nan = {{"x", "NaN"}, {"y", 0.0}, {"z", 0.0}};
+  const std::vector<Case> cases = {
+      {"a prop without CurrentScale", "MOVABLE_OBJECTS", kSpoon, "CurrentScale", nullptr, spoon, scale, {1, 1, 1}},
+      {"a prop's scale of zero", "MOVABLE_OBJECTS", kSpoon, "CurrentScale", {{"x", 0}, {"y", 0}, {"z", 0}}, spoon, scale, {1, 1, 1}},
+      {"a prop at NaN", "MOVABLE_OBJECTS", kSpoon, "CurrentPosition", nan, spoon, position, {2, 0.5f, 0}},
+      {"a prop at 1e30", "MOVABLE_OBJECTS", kSpoon, "CurrentPosition", huge, spoon, position, {2, 0.5f, 0}},
+      {"a prop turned NaN", "MOVABLE_OBJECTS", kSpoon, "CurrentRotation", nan, spoon, euler, {0, 0, 0}},
+      {"a child without CurrentScale", "CHARACTER_OBJECTS", kKid2, "CurrentScale", nullptr, kid2, scale, {1, 1, 1}},
+      {"a child at 1e30", "CHARACTER_OBJECTS", kKid2, "CurrentPosition", huge, kid2, position, {-2, 1, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FreshStore();
+    Start();
+    // Played: Spoon and Kid2 moved, then one member of one record damaged.
+    saved::Play();
+    nlohmann::json list = nlohmann::json::parse(store_->GetString(c.key));
+    for (auto& r : list)
+      if (r["Id"] == c.id) {
+        if (c.value.is_null()) r.erase(c.member);
+        else r[c.member] = c.value;
+      }
+    store_->SetString(c.key, list.dump());
+    engine::Log::TakeCaptured();
+
+    Start();
+    const std::string log = engine::Log::TakeCaptured();
+    const SceneObject& o = At(c.path);
+    EXPECT_EQ(c.field(o), c.built);
+    EXPECT_EQ(Count(log, "which cannot be"), 1u) << log;
+    if (std::string(c.member) != "CurrentPosition")  // the record's other fields are restored
+      EXPECT_EQ(o.localPosition(), c.id == kSpoon ? Vector3(6, 6, 0) : Vector3(-6, 1, 0));
+    // The record in memory is mended, so a later save writes the built value.
+    if (c.id == kSpoon) {
+      const MovableModel& m = Record(Container().savedMovableObjectModelsList, kSpoon);
+      EXPECT_EQ(std::string(c.member) == "CurrentScale" ? m.CurrentScale
+                : std::string(c.member) == "CurrentPosition" ? m.CurrentPosition : m.CurrentRotation, c.built);
+    } else {
+      const CharacterModel& m = Record(Container().savedCharacterObjectModelsList, kKid2);
+      EXPECT_EQ(std::string(c.member) == "CurrentScale" ? m.CurrentScale : m.CurrentPosition, c.built);
+    }
+  }
+}

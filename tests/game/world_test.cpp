@@ -26,6 +26,7 @@
 #include "game/characters/character_selection_controller.h"
 #include "game/game_components.h"
 #include "game/helpers/custom_json_converter.h"
+#include "game/helpers/identity_migrations.h"
 #include "game/helpers/player_prefs_utils.h"
 #include "game/props/movable_object_behaviour.h"
 #include "game/world/section_controller.h"
@@ -586,7 +587,9 @@ TEST_F(WorldTest, MissingPlaceListIsRegisteredAfreshAndTheOthersKeepTheirPlaces)
                 key == "MOVABLE_OBJECTS" ? Vector3(2, 0.5f, 0) : Vector3(6, 6, 0));
       EXPECT_EQ(At("SectionsContainer/B/Layer1/Kid2").localPosition(),
                 key == "CHARACTER_OBJECTS" ? Vector3(-2, 1, 0) : Vector3(-6, 1, 0));
-      if (*c.logged) EXPECT_EQ(Count(log, c.logged), 1u) << log;
+      if (*c.logged) {
+        EXPECT_EQ(Count(log, c.logged), 1u) << log;
+      }
 
       // From now on that list keeps the child's play: nothing is registered again.
       Start();
@@ -633,7 +636,9 @@ TEST_F(WorldTest, FirstRunFlagOtherThanOneKeepsTheReadableListsAsideBeforeReplac
     }
     EXPECT_EQ(At("SectionsContainer/B/Layer1/Spoon").localPosition(), Vector3(2, 0.5f, 0));
     EXPECT_EQ(Count(log, "is about to be replaced"), 3u) << log;
-    if (*c.logged) EXPECT_EQ(Count(log, c.logged), 1u) << log;
+    if (*c.logged) {
+      EXPECT_EQ(Count(log, c.logged), 1u) << log;
+    }
 
     // The same play and flag again: the same texts are kept once, never twice.
     for (const std::string key : saved::kListKeys) store_->SetString(key, played[key]);
@@ -726,8 +731,9 @@ TEST_F(WorldTest, ImpossibleSavedValueKeepsTheBuiltValue) {
     const SceneObject& o = At(c.path);
     EXPECT_EQ(c.field(o), c.built);
     EXPECT_EQ(Count(log, "which cannot be"), 1u) << log;
-    if (std::string(c.member) != "CurrentPosition")  // the record's other fields are restored
+    if (std::string(c.member) != "CurrentPosition") {  // the record's other fields are restored
       EXPECT_EQ(o.localPosition(), c.id == kSpoon ? Vector3(6, 6, 0) : Vector3(-6, 1, 0));
+    }
     // The record in memory is mended, so a later save writes the built value.
     if (c.id == kSpoon) {
       const MovableModel& m = Record(Container().savedMovableObjectModelsList, kSpoon);
@@ -738,4 +744,94 @@ TEST_F(WorldTest, ImpossibleSavedValueKeepsTheBuiltValue) {
       EXPECT_EQ(std::string(c.member) == "CurrentScale" ? m.CurrentScale : m.CurrentPosition, c.built);
     }
   }
+}
+
+// A game update adds Peach to a layer: at its end nothing else changes and Peach gets
+// a record at its built place; before the others, their identities shift and only a
+// migration carries the child's places over.
+TEST_F(WorldTest, GameUpdateAddsAnObjectAtTheEndOfALayerOrBeforeOthersWithAMigration) {
+  // Apple, Hidden, Plate ... Switch lie on A/Layer1 at sibling indexes 0 to 9.
+  const std::vector<std::pair<std::string, std::string>> shifted = {
+      {kApple, "A_Layer1_1_(1.00, 0.50, 0.00)"},  {kHidden, "A_Layer1_2_(2.00, 0.50, 0.00)"},
+      {kPlate, "A_Layer1_3_(3.00, 0.50, 0.00)"},  {kHolder, "A_Layer1_4_(4.00, 1.00, 0.00)"},
+      {kBox, "A_Layer1_5_(5.00, 1.00, 0.00)"},    {kTable, "A_Layer1_6_(6.00, 1.00, 0.00)"},
+      {kKid, "A_Layer1_7_(7.00, 1.00, 0.00)"},    {kPile, "A_Layer1_8_(8.00, 1.00, 0.00)"},
+      {kAbacus, "A_Layer1_9_(9.00, 1.00, 0.00)"}, {saved::kSwitch, "A_Layer1_10_(0.00, 5.00, 0.00)"}};
+  IdentityMigration insertPeach;
+  for (const auto& [from, to] : shifted) insertPeach.renames[from] = to;
+
+  struct Case {
+    const char* what;
+    int index;  // Peach's sibling index on A/Layer1; -1: the end
+    std::vector<IdentityMigration> migrations;
+    bool placesKept;
+  };
+  const std::vector<Case> cases = {
+      {"at the end", -1, {}, true},
+      {"before the others, with its migration", 0, {insertPeach}, true},
+      {"before the others, without a migration", 0, {}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    IdentityMigrations::Set({});
+    FreshStore();
+    Start();
+    // Played: Apple onto Layer2, Kid to (7, 3), Cherry into Kid's left hand, the light on.
+    std::vector<MovableModel> props = PlayerPrefsUtils::MOVABLE_OBJECTS();
+    Record(props, kApple).CurrentParentId = "0_1";
+    Record(props, kApple).CurrentPosition = {3, 3, 0};
+    MovableModel& cherry = Record(props, kCherry);
+    cherry.CurrentParentType = ParentType::CHARACTER;
+    cherry.CurrentParentId = kKid;
+    cherry.HandType = HandType::LEFTHAND;
+    PlayerPrefsUtils::SetMOVABLE_OBJECTS(props);
+    std::vector<CharacterModel> kids = PlayerPrefsUtils::CHARACTER_OBJECTS();
+    Record(kids, kKid).CurrentPosition = {7, 3, 0};
+    PlayerPrefsUtils::SetCHARACTER_OBJECTS(kids);
+    PlayerPrefsUtils::SetLIGHT_STATES({{saved::kSwitch, true}});
+    const std::string played = store_->GetString("MOVABLE_OBJECTS");
+    const std::string fixtures = store_->GetString("UNMOVABLE_OBJECTS");
+
+    // The update: Peach, and the migrations that come with it.
+    auto addPeach = [&] {
+      SceneObject* peach = runtime_->Instantiate(At("SectionsContainer/A/Layer2/Pear"), &At("SectionsContainer/A/Layer1"));
+      peach->name = "Peach";
+      peach->SetLocalPosition({-3, 0.5f, 0});
+      if (c.index >= 0) peach->SetSiblingIndex(c.index);
+    };
+    IdentityMigrations::Set(c.migrations);
+    engine::Log::TakeCaptured();
+    Start("World", addPeach);
+    Settle();
+    const std::string peachId = c.index < 0 ? "A_Layer1_10_(-3.00, 0.50, 0.00)" : "A_Layer1_0_(-3.00, 0.50, 0.00)";
+    EXPECT_TRUE(Container().registeredOnThisStart());
+    const MovableModel& peach = Record(Container().savedMovableObjectModelsList, peachId);
+    EXPECT_EQ(peach.CurrentPosition, Vector3(-3, 0.5f, 0));
+    EXPECT_EQ(peach.CurrentParentId, "0_0");
+    EXPECT_EQ(store_->GetInt("SAVED_IDENTITY_VERSION", -1), c.migrations.empty() ? -1 : 1);
+
+    const bool kept = c.placesKept;
+    const SceneObject* apple = runtime_->activeScene()->FindByPath("SectionsContainer/A/Layer2/Apple");
+    EXPECT_EQ(apple && apple->localPosition() == Vector3(3, 3, 0), kept) << "Apple";
+    EXPECT_EQ(At("SectionsContainer/A/Layer1/Kid").localPosition() == Vector3(7, 3, 0), kept) << "Kid";
+    EXPECT_EQ(runtime_->activeScene()->FindByPath("SectionsContainer/A/Layer1/Kid/NAME_HAND_LEFT/Cherry") != nullptr,
+              kept) << "Cherry";
+    EXPECT_EQ(At("SectionsContainer/A/Layer1/Switch").GetComponent<LightBehaviour>()->isLightOn, kept) << "light";
+    if (c.index < 0) {
+      // Nothing but Peach's record changes: the old text stays, Peach appended at its end.
+      const std::string now = store_->GetString("MOVABLE_OBJECTS");
+      EXPECT_EQ(now.substr(0, played.size() - 1), played.substr(0, played.size() - 1));
+      EXPECT_EQ(store_->GetString("UNMOVABLE_OBJECTS"), fixtures);
+    }
+
+    // Peach, moved by the child, is back where it was left on the next start.
+    Record(Container().savedMovableObjectModelsList, peachId).CurrentPosition = {-4, 2, 0};
+    PlayerPrefsUtils::SetMOVABLE_OBJECTS(Container().savedMovableObjectModelsList);
+    const std::string afterUpdate = store_->GetString("MOVABLE_OBJECTS");
+    Start("World", addPeach);
+    EXPECT_FALSE(Container().registeredOnThisStart());
+    EXPECT_EQ(At("SectionsContainer/A/Layer1/Peach").localPosition(), Vector3(-4, 2, 0));
+    EXPECT_EQ(store_->GetString("MOVABLE_OBJECTS"), afterUpdate) << "a migration is applied once";
+  }
+  IdentityMigrations::Set({});
 }

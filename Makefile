@@ -8,7 +8,7 @@ PREFIX     ?= /usr/local
 ARGS       ?=
 CMAKE_ARGS ?=
 
-.PHONY: all deps configure build game run test bench install sanitize clean
+.PHONY: all deps configure build game run test bench install sanitize clean identities
 
 all: build
 
@@ -32,6 +32,11 @@ run: game
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+# The list of the game scene's identities (assets/saved/Main.identities), made again
+# after a content change; it refuses while an identity is gone without a migration.
+identities: build
+	$(BUILD)/saved_identities assets --write
 
 bench: build
 	$(BUILD)/school_bench --benchmark_min_time=0.2

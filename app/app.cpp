@@ -31,6 +31,7 @@
 #include "engine/content/content_loader.h"
 #include "engine/render/camera.h"
 #include "game/game_components.h"
+#include "game/helpers/identity_migrations.h"
 #include "game/helpers/physics_layers.h"
 #include "game/touch/camera_movement_controller.h"
 #include "game/world/sections_container_controller.h"
@@ -235,6 +236,7 @@ bool App::Init() {
   rt.SetBuildList(kBuildList);
   RegisterAllComponents(parts_->registry);
   parts_->identity = game::KeptIdentity;
+  game::IdentityMigrations::Set(game::IdentityMigrations::Load(assets + "/saved/identity_migrations.json"));
   parts_->sounds = std::make_unique<engine::AudioLibrary>(SoundsDir());
   parts_->content = std::make_unique<engine::ContentLoader>(assets, parts_->registry);
   parts_->content->Provide(parts_->sounds.get());

@@ -15,27 +15,35 @@ std::string Key(std::string_view key) { return std::string(key); }
 bool GetBool(std::string_view key, bool defaultValue) { return PlayerPrefs::GetInt(Key(key), defaultValue ? 1 : 0) == 1; }
 void SetBool(std::string_view key, bool value) { PlayerPrefs::SetInt(Key(key), value ? 1 : 0); }
 
-// Keeps an unreadable text under the first free backup key, unless it is kept already.
-void KeepUnreadable(const std::string& key, const std::string& text, const std::string& why,
-                    std::string_view goesOnWith) {
-  const std::string base = key + std::string(PrefKeys::UNREADABLE_SUFFIX);
+// Keeps `text` of `key` under the first free key + `suffix` (+ "_2", "_3" ...),
+// unless the same text is kept there already; `what` says why, for the log.
+// False when every copy is taken by other texts.
+bool KeepTextAside(const std::string& key, const std::string& text, std::string_view suffix, const std::string& what,
+                   std::string_view goesOnWith) {
+  const std::string base = key + std::string(suffix);
   for (int i = 1; i <= PlayerPrefsUtils::kMaxUnreadableCopies; ++i) {
     const std::string backup = i == 1 ? base : base + "_" + std::to_string(i);
     if (!PlayerPrefs::HasKey(backup)) {
       PlayerPrefs::SetString(backup, text);
-      engine::Log::Warning("saved \"", key, "\" cannot be read (", why, "); its text (", text.size(),
-                           " bytes) is kept under \"", backup, "\" and the game goes on with ", goesOnWith);
-      return;
+      engine::Log::Warning("saved \"", key, "\" ", what, "; its text (", text.size(), " bytes) is kept under \"", backup,
+                           "\" and the game goes on with ", goesOnWith);
+      return true;
     }
     if (PlayerPrefs::GetString(backup) == text) {
-      engine::Log::Warning("saved \"", key, "\" cannot be read (", why, "); the same text is kept under \"", backup,
+      engine::Log::Warning("saved \"", key, "\" ", what, "; the same text is kept under \"", backup,
                            "\" already and the game goes on with ", goesOnWith);
-      return;
+      return true;
     }
   }
-  engine::Log::Error("saved \"", key, "\" cannot be read (", why, "); ", PlayerPrefsUtils::kMaxUnreadableCopies,
-                     " other unreadable texts are kept under \"", base, "\"... already, so this one stays only under \"",
-                     key, "\" until the game writes it again; the game goes on with ", goesOnWith);
+  engine::Log::Error("saved \"", key, "\" ", what, "; ", PlayerPrefsUtils::kMaxUnreadableCopies,
+                     " other texts are kept under \"", base, "\"... already, so this one stays only under \"", key,
+                     "\" until the game writes it again");
+  return false;
+}
+
+void KeepUnreadable(const std::string& key, const std::string& text, const std::string& why,
+                    std::string_view goesOnWith) {
+  (void)KeepTextAside(key, text, PrefKeys::UNREADABLE_SUFFIX, "cannot be read (" + why + ")", goesOnWith);
 }
 
 template <typename T> T GetJson(std::string_view key, std::string_view goesOnWith) {
@@ -126,6 +134,23 @@ bool PlayerPrefsUtils::IS_AQUARIUS_FULL() { return GetBool(PrefKeys::IS_AQUARIUS
 void PlayerPrefsUtils::SetIS_AQUARIUS_FULL(bool v) { SetBool(PrefKeys::IS_AQUARIUS_FULL, v); }
 bool PlayerPrefsUtils::IS_GLASS_FULL() { return GetBool(PrefKeys::IS_GLASS_FULL, false); }
 void PlayerPrefsUtils::SetIS_GLASS_FULL(bool v) { SetBool(PrefKeys::IS_GLASS_FULL, v); }
+
+bool PlayerPrefsUtils::KeepReplacedText(std::string_view key, const std::string& why, std::string_view goesOnWith) {
+  const std::string k = Key(key);
+  return KeepTextAside(k, PlayerPrefs::GetString(k), PrefKeys::REPLACED_SUFFIX, "is about to be replaced (" + why + ")",
+                goesOnWith);
+}
+
+int32_t PlayerPrefsUtils::SAVED_IDENTITY_VERSION() { return PlayerPrefs::GetInt(Key(PrefKeys::SAVED_IDENTITY_VERSION), 0); }
+void PlayerPrefsUtils::SetSAVED_IDENTITY_VERSION(int32_t v) { PlayerPrefs::SetInt(Key(PrefKeys::SAVED_IDENTITY_VERSION), v); }
+
+const char* PlayerPrefsUtils::StoredKind(std::string_view key) {
+  const std::string k = Key(key);
+  if (!PlayerPrefs::HasKey(k)) return nullptr;
+  if (PlayerPrefs::GetInt(k, 0) != 0 || PlayerPrefs::GetInt(k, 1) != 1) return "an int";
+  if (PlayerPrefs::GetFloat(k, 0) != 0 || PlayerPrefs::GetFloat(k, 1) != 1) return "a float";
+  return "a text";
+}
 
 void PlayerPrefsUtils::ResetAllSavings() {
   SetMOVABLE_OBJECTS(nullptr);

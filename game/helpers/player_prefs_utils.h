@@ -51,6 +51,10 @@ struct PrefKeys {
   static constexpr std::string_view BOOL_TUTORIAL_IS_DONE = "BOOL_TUTORIAL_IS_DONE";
   // Appended to a key whose unreadable text is kept aside.
   static constexpr std::string_view UNREADABLE_SUFFIX = "_UNREADABLE";
+  // Appended to a key whose readable text is kept aside before a registration replaces it.
+  static constexpr std::string_view REPLACED_SUFFIX = "_REPLACED";
+  // How many identity migrations (identity_migrations.h) the saved records went through.
+  static constexpr std::string_view SAVED_IDENTITY_VERSION = "SAVED_IDENTITY_VERSION";
 
   // A plant's key: its name followed directly by "PLANT_LAST_SPRITE_NUMBER" ("Plant2PLANT_LAST_SPRITE_NUMBER").
   static std::string PlantLastSpriteNumber(std::string_view plantName);
@@ -105,6 +109,18 @@ class PlayerPrefsUtils {
   static void SetIS_AQUARIUS_FULL(bool value);
   static bool IS_GLASS_FULL();  // default false
   static void SetIS_GLASS_FULL(bool value);
+
+  // Keeps the present text of `key` under key + "_REPLACED" (numbered like the
+  // unreadable copies, never overwriting one) before the game replaces it; logged.
+  // False when no copy could be kept: then the text must not be replaced.
+  [[nodiscard]] static bool KeepReplacedText(std::string_view key, const std::string& why, std::string_view goesOnWith);
+
+  // Default 0: records formed before any identity migration.
+  static int32_t SAVED_IDENTITY_VERSION();
+  static void SetSAVED_IDENTITY_VERSION(int32_t value);
+
+  // "an int", "a float" or "a text": the kind `key` holds; null when absent.
+  static const char* StoredKind(std::string_view key);
 
   // Back to a first run: the three lists null, the camera at 0, and
   // IS_ALL_OBJECTS_SAVED_TO_LIST false, in that order. Other keys are untouched.

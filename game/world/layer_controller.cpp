@@ -5,6 +5,7 @@
 #include "game/characters/character_behaviour.h"
 #include "game/helpers/constants.h"
 #include "game/helpers/identity.h"
+#include "game/helpers/saved_values.h"
 #include "game/props/movable_object_behaviour.h"
 #include "game/world/scene_walk.h"
 #include "game/world/sections_container_controller.h"
@@ -17,8 +18,8 @@ namespace {
 std::string_view IdText(const std::optional<std::string>& id) { return id ? std::string_view(*id) : "null"; }
 
 template <typename Model>
-const Model* FindRecord(const std::vector<Model>& list, const std::string& id) {
-  for (const Model& m : list)
+Model* FindRecord(std::vector<Model>& list, const std::string& id) {
+  for (Model& m : list)
     if (m.Id && *m.Id == id) return &m;
   return nullptr;
 }
@@ -102,7 +103,7 @@ void LayerController::SetChangedPositionAndParentOnStart() {
     const std::string& id = character->GenerateCharacterObjectId();
     // An object that lost its identity to an earlier one would take that one's record.
     if (container->characterObjectsDictionary.Find(id) != object) continue;
-    const CharacterModel* record = FindRecord(*savedCharacterObjectModelsListInsideLayer, id);
+    CharacterModel* record = FindRecord(*savedCharacterObjectModelsListInsideLayer, id);
     if (!record) continue;
 
     bool handled = false;
@@ -115,8 +116,8 @@ void LayerController::SetChangedPositionAndParentOnStart() {
         holder->isHolderAvailable = false;
     }
     Rehang(*object, *parent);
-    object->SetLocalPosition(record->CurrentPosition);
-    object->SetLocalScale(record->CurrentScale);
+    RestorePosition(*object, record->CurrentPosition);
+    RestoreScale(*object, record->CurrentScale);
   }
 
   for (engine::SceneObject* object : props) {
@@ -128,7 +129,7 @@ void LayerController::SetChangedPositionAndParentOnStart() {
     }
     const std::string& id = prop->GenerateMovableObjectId();
     if (container->movableObjectsDictionary.Find(id) != object) continue;
-    const MovableModel* record = FindRecord(*savedMovableObjectModelsListInsideLayer, id);
+    MovableModel* record = FindRecord(*savedMovableObjectModelsListInsideLayer, id);
     if (!record) continue;
     if (record->IsDeleted) {
       object->SetActive(false);
@@ -160,9 +161,9 @@ void LayerController::SetChangedPositionAndParentOnStart() {
     Rehang(*object, *parent);
     if (record->CurrentParentType == ParentType::UNMOVABLE_OBJECT) prop->SetMaskInteraction();
 
-    object->SetLocalPosition(record->CurrentPosition);
-    object->SetLocalEulerAngles(record->CurrentRotation);
-    object->SetLocalScale(record->CurrentScale);
+    RestorePosition(*object, record->CurrentPosition);
+    RestoreRotation(*object, record->CurrentRotation);
+    RestoreScale(*object, record->CurrentScale);
     prop->SetTMPColorOnStart();
 
     if (record->MovementType == MovementType::LIMITED_POSITION) {

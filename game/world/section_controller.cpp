@@ -20,6 +20,18 @@ bool OwnsIdentity(const ObjectMap& map, const std::string& id, const engine::Sce
   return map.Find(id) == object;
 }
 
+template <typename Model> bool HasRecord(const std::vector<Model>& list, const std::string& id) {
+  for (const Model& m : list)
+    if (m.Id && *m.Id == id) return true;
+  return false;
+}
+
+// The object owns its identity and has no record yet.
+template <typename Model>
+bool NeedsRecord(const ObjectMap& map, const std::vector<Model>& list, const std::string& id, const engine::SceneObject* o) {
+  return OwnsIdentity(map, id, o) && !HasRecord(list, id);
+}
+
 template <typename C> C* Require(engine::SceneObject& o, std::string_view what) {
   C* c = o.GetComponent<C>();
   if (!c) engine::Log::Warning("registration: ", what, " \"", o.Path(), "\" has no ", C::kTypeName, "; no record made");
@@ -42,15 +54,18 @@ void SectionController::SaveAllObjectsOnFirstSetUp() {
     for (engine::SceneObject* o : CollectTree(*layer)) {
       if (o->CompareTag(Constants::TAG_OBJECT_MOVABLE)) {
         if (auto* prop = Require<MovableObjectBehaviour>(*o, "prop"))
-          if (OwnsIdentity(container->movableObjectsDictionary, prop->GenerateMovableObjectId(), o))
+          if (NeedsRecord(container->movableObjectsDictionary, container->savedMovableObjectModelsList,
+                          prop->GenerateMovableObjectId(), o))
             container->savedMovableObjectModelsList.push_back(prop->GenerateMovableModelOnFirstSetUp());
       } else if (o->CompareTag(Constants::TAG_OBJECT_UNMOVABLE)) {
         if (auto* fixture = Require<UnmovableObjectBehaviour>(*o, "fixture"))
-          if (OwnsIdentity(container->unmovableObjectsDictionary, fixture->GenerateUnmovableObjectId(), o))
+          if (NeedsRecord(container->unmovableObjectsDictionary, container->savedUnmovableObjectModelsList,
+                          fixture->GenerateUnmovableObjectId(), o))
             container->savedUnmovableObjectModelsList.push_back(fixture->GenerateUnmovableModelOnFirstSetUp());
       } else if (o->CompareTag(Constants::TAG_OBJECT_CHARACTER)) {
         if (auto* character = Require<CharacterBehaviour>(*o, "character"))
-          if (OwnsIdentity(container->characterObjectsDictionary, character->GenerateCharacterObjectId(), o))
+          if (NeedsRecord(container->characterObjectsDictionary, container->savedCharacterObjectModelsList,
+                          character->GenerateCharacterObjectId(), o))
             container->savedCharacterObjectModelsList.push_back(character->GenerateCharacterModelOnFirstSetUp());
       }
     }

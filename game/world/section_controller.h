@@ -22,7 +22,8 @@ class SectionController : public engine::ComponentBase<SectionController> {
   std::vector<engine::SceneObject*> sectionLayersList;
 
   // Appends a first record of every prop, fixture and character under each
-  // layer (the layer first, depth first, inactive ones too) to the container's lists.
+  // layer (the layer first, depth first, inactive ones too) that has none in the
+  // container's lists yet.
   void SaveAllObjectsOnFirstSetUp();
   // Restores each layer in list order.
   void DelegateChangedPositionAndParentChangesToLayersOnStart();

@@ -1,5 +1,6 @@
 #include "game/world/sections_container_controller.h"
 
+#include <array>
 #include <cmath>
 
 #include "engine/core/log.h"
@@ -10,6 +11,7 @@
 #include "game/characters/character_selection_controller.h"
 #include "game/helpers/constants.h"
 #include "game/helpers/custom_json_converter.h"
+#include "game/helpers/identity_migrations.h"
 #include "game/helpers/player_prefs_utils.h"
 #include "game/helpers/start_order.h"
 #include "game/props/movable_object_behaviour.h"
@@ -27,14 +29,20 @@ namespace {
 constexpr float kLayoutAspect = 1.333984375f;
 
 // Reads one record list. Readable text is parsed once here; unreadable text
-// goes through PlayerPrefsUtils, which keeps it aside and logs it.
+// goes through PlayerPrefsUtils, which keeps it aside and logs it. `heldRecords`:
+// the text was readable and held at least one record.
 template <typename T>
-std::vector<T> ReadList(std::string_view key, std::vector<T> (*viaUtils)(), bool& unreadable) {
+std::vector<T> ReadList(std::string_view key, std::vector<T> (*viaUtils)(), bool& heldRecords) {
+  heldRecords = false;
+  if (const char* kind = PlayerPrefsUtils::StoredKind(key); kind && std::string_view(kind) != "a text")
+    engine::Log::Warning("saved \"", key, "\" holds ", kind, ", not a text; it is read as an empty list");
   const std::string text = engine::PlayerPrefs::GetString(std::string(key));
   JsonRead<std::vector<T>> read = CustomJsonConverter::Read<std::vector<T>>(text);
-  if (read.value) return std::move(*read.value);
+  if (read.value) {
+    heldRecords = !read.value->empty();
+    return std::move(*read.value);
+  }
   if (!read.unreadable()) return {};
-  unreadable = true;
   return viaUtils();
 }
 
@@ -98,14 +106,42 @@ void SectionsContainerController::AlignSectionContainerToLeftOfScreen() {
 }
 
 void SectionsContainerController::FillObjectLists() {
-  bool unreadable = false;
   savedMovableObjectModelsList =
-      ReadList<MovableModel>(PrefKeys::MOVABLE_OBJECTS, &PlayerPrefsUtils::MOVABLE_OBJECTS, unreadable);
+      ReadList<MovableModel>(PrefKeys::MOVABLE_OBJECTS, &PlayerPrefsUtils::MOVABLE_OBJECTS, listHeldRecords_[0]);
   savedUnmovableObjectModelsList =
-      ReadList<UnmovableModel>(PrefKeys::UNMOVABLE_OBJECTS, &PlayerPrefsUtils::UNMOVABLE_OBJECTS, unreadable);
+      ReadList<UnmovableModel>(PrefKeys::UNMOVABLE_OBJECTS, &PlayerPrefsUtils::UNMOVABLE_OBJECTS, listHeldRecords_[1]);
   savedCharacterObjectModelsList =
-      ReadList<CharacterModel>(PrefKeys::CHARACTER_OBJECTS, &PlayerPrefsUtils::CHARACTER_OBJECTS, unreadable);
-  unreadableListAtStart_ = unreadable;
+      ReadList<CharacterModel>(PrefKeys::CHARACTER_OBJECTS, &PlayerPrefsUtils::CHARACTER_OBJECTS, listHeldRecords_[2]);
+  listChanged_ = {false, false, false};
+  MigrateIdentities();
+}
+
+void SectionsContainerController::MigrateIdentities() {
+  const std::vector<IdentityMigration>& migrations = IdentityMigrations::Get();
+  const int32_t target = static_cast<int32_t>(migrations.size());
+  const int32_t stored = PlayerPrefsUtils::SAVED_IDENTITY_VERSION();
+  if (stored == target) return;
+  if (stored > target || stored < 0) {
+    engine::Log::Warning("saved records are at identity version ", stored, ", this game knows ", target,
+                         " migrations; the records are taken as they are");
+    return;
+  }
+  // The light map is read here, ahead of the light routine, so it is carried over too.
+  std::map<std::string, bool> lights = PlayerPrefsUtils::LIGHT_STATES();
+  const size_t lightCount = lights.size();
+  const std::vector<MovableModel> movableBefore = savedMovableObjectModelsList;
+  const std::vector<UnmovableModel> unmovableBefore = savedUnmovableObjectModelsList;
+  const std::vector<CharacterModel> charactersBefore = savedCharacterObjectModelsList;
+  const size_t renamed = IdentityMigrations::Apply(migrations, static_cast<size_t>(stored), savedMovableObjectModelsList,
+                                                   savedUnmovableObjectModelsList, savedCharacterObjectModelsList, lights);
+  engine::Log::Info("saved records carried from identity version ", stored, " to ", target, ": ", renamed,
+                    " identities renamed");
+  listChanged_[0] = !(savedMovableObjectModelsList == movableBefore);
+  listChanged_[1] = !(savedUnmovableObjectModelsList == unmovableBefore);
+  listChanged_[2] = !(savedCharacterObjectModelsList == charactersBefore);
+  if (lightCount) PlayerPrefsUtils::SetLIGHT_STATES(lights);
+  // The records are written at the end of registration, with the version.
+  versionToWrite_ = target;
 }
 
 void SectionsContainerController::GenerateSectionListsAndLayersDictionary() {
@@ -146,28 +182,37 @@ void SectionsContainerController::GenerateSectionListsAndLayersDictionary() {
         DuplicateIdentity("characters", id, *characterObjectsDictionary.Find(id), *o);
     }
   }
+  // A switch's identity counts its siblings: formed before the restore moves any
+  // of them away, it is the same on every run.
+  for (engine::SceneObject* o : lightTransformList)
+    if (auto* light = o ? o->GetComponent<LightBehaviour>() : nullptr) light->GetId();
 }
 
 void SectionsContainerController::SaveAllObjectsIntoObjectsListOnFirstSetUp() {
   registeredOnThisStart_ = false;
-  if (PlayerPrefsUtils::IS_ALL_OBJECTS_SAVED_TO_LIST() && !unreadableListAtStart_) return;
+  const std::string flagKey(PrefKeys::IS_ALL_OBJECTS_SAVED_TO_LIST);
+  const bool registered = PlayerPrefsUtils::IS_ALL_OBJECTS_SAVED_TO_LIST();
+  if (const char* kind = PlayerPrefsUtils::StoredKind(flagKey); kind && std::string_view(kind) != "an int")
+    engine::Log::Warning("saved \"", flagKey, "\" holds ", kind, ", not the int 1; the school is registered afresh");
 
-  // After an unreadable list only the lists that could not be read are made
-  // afresh from the scene as built; what was read keeps the child's places.
-  const bool partial = PlayerPrefsUtils::IS_ALL_OBJECTS_SAVED_TO_LIST();
-  std::vector<MovableModel> keptMovable;
-  std::vector<UnmovableModel> keptUnmovable;
-  std::vector<CharacterModel> keptCharacters;
-  if (partial) {
-    engine::Log::Info("a saved record list could not be read: the world as built is registered again for it");
-    keptMovable = std::move(savedMovableObjectModelsList);
-    keptUnmovable = std::move(savedUnmovableObjectModelsList);
-    keptCharacters = std::move(savedCharacterObjectModelsList);
+  std::array<bool, 3> replace = {false, false, false};
+  if (!registered) {
+    // A first run by the flag. A list the child's play is in is kept aside before
+    // the world as built replaces it; one that cannot be kept is not replaced.
+    const std::string why = "the flag \"" + flagKey + "\" is not 1, so the school is registered afresh";
+    const std::string_view keys[] = {PrefKeys::MOVABLE_OBJECTS, PrefKeys::UNMOVABLE_OBJECTS, PrefKeys::CHARACTER_OBJECTS};
+    for (size_t i = 0; i < 3; ++i)
+      replace[i] = !listHeldRecords_[i] || PlayerPrefsUtils::KeepReplacedText(keys[i], why, "the world as built");
+    if (replace[0]) savedMovableObjectModelsList.clear();
+    if (replace[1]) savedUnmovableObjectModelsList.clear();
+    if (replace[2]) savedCharacterObjectModelsList.clear();
   }
-  savedMovableObjectModelsList.clear();
-  savedUnmovableObjectModelsList.clear();
-  savedCharacterObjectModelsList.clear();
 
+  // Every object without a record gets one at its built place: all of them on a
+  // first run; on later runs those of a list that was missing or unreadable, and
+  // objects a game update added. A list that held all its objects is not touched.
+  const size_t before[3] = {savedMovableObjectModelsList.size(), savedUnmovableObjectModelsList.size(),
+                            savedCharacterObjectModelsList.size()};
   for (size_t i = 0; i + 1 < sectionsTransformList.size(); ++i) {
     engine::SceneObject* section = sectionsTransformList[i];
     auto* controller = section ? section->GetComponent<SectionController>() : nullptr;
@@ -177,17 +222,26 @@ void SectionsContainerController::SaveAllObjectsIntoObjectsListOnFirstSetUp() {
     }
     controller->SaveAllObjectsOnFirstSetUp();
   }
-  // A readable list that held records stays as it was read.
-  if (partial) {
-    if (!keptMovable.empty()) savedMovableObjectModelsList = std::move(keptMovable);
-    if (!keptUnmovable.empty()) savedUnmovableObjectModelsList = std::move(keptUnmovable);
-    if (!keptCharacters.empty()) savedCharacterObjectModelsList = std::move(keptCharacters);
+  const size_t added[3] = {savedMovableObjectModelsList.size() - before[0],
+                           savedUnmovableObjectModelsList.size() - before[1],
+                           savedCharacterObjectModelsList.size() - before[2]};
+  if (registered && (before[0] || before[1] || before[2]) && (added[0] || added[1] || added[2]))
+    engine::Log::Info("registered at their built places: ", added[0], " props, ", added[1], " fixtures, ", added[2],
+                      " characters that had no saved record");
+  for (size_t i = 0; i < 3; ++i) listChanged_[i] = listChanged_[i] || added[i] > 0 || replace[i];
+  registeredOnThisStart_ = added[0] || added[1] || added[2] || !registered;
+
+  const int32_t migrations = static_cast<int32_t>(IdentityMigrations::Get().size());
+  if (!registered) {
+    PlayerPrefsUtils::SetIS_ALL_OBJECTS_SAVED_TO_LIST(true);
+    // Records made now carry the identities of this game: no migration is due for them.
+    if (migrations > 0) versionToWrite_ = migrations;
   }
-  registeredOnThisStart_ = true;
-  PlayerPrefsUtils::SetIS_ALL_OBJECTS_SAVED_TO_LIST(true);
-  PlayerPrefsUtils::SetMOVABLE_OBJECTS(savedMovableObjectModelsList);
-  PlayerPrefsUtils::SetUNMOVABLE_OBJECTS(savedUnmovableObjectModelsList);
-  PlayerPrefsUtils::SetCHARACTER_OBJECTS(savedCharacterObjectModelsList);
+  if (listChanged_[0]) PlayerPrefsUtils::SetMOVABLE_OBJECTS(savedMovableObjectModelsList);
+  if (listChanged_[1]) PlayerPrefsUtils::SetUNMOVABLE_OBJECTS(savedUnmovableObjectModelsList);
+  if (listChanged_[2]) PlayerPrefsUtils::SetCHARACTER_OBJECTS(savedCharacterObjectModelsList);
+  if (versionToWrite_ >= 0) PlayerPrefsUtils::SetSAVED_IDENTITY_VERSION(versionToWrite_);
+  versionToWrite_ = -1;
 }
 
 void SectionsContainerController::DelegateChangedPositionAndParentChangesToSectionsOnStart() {

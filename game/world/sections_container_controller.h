@@ -15,9 +15,17 @@
 //
 // Faults: two objects of one kind with the same identity keep the first (logged);
 // a record naming a parent that is in no map leaves the object under its present
-// parent (logged). A record list whose stored text cannot be read makes this a
-// first run for registration, so the world as built is saved again.
+// parent (logged). On a later run every object without a record gets one at its
+// built place: all those of a list that was missing, empty or unreadable, and
+// objects a game update added; the lists that held records keep them. When the
+// flag says first run but a list holds records, its text is kept aside under
+// key + "_REPLACED" before the world as built replaces it. Saved records are
+// carried through the identity migrations of the game (identity_migrations.h)
+// before anything is looked up. Light switches form their identities in step 5
+// with everything else, before anything moves.
 
+#include <array>
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
@@ -80,14 +88,20 @@ class SectionsContainerController : public engine::ComponentBase<SectionsContain
   // Records a light's state and writes the whole map to "LIGHT_STATES".
   void UpdateLightState(const std::string& id, bool state);
 
-  // True when this start registered the world afresh: the first run, or a
-  // record list whose stored text could not be read.
+  // True when this start made records: the first run, a record list that was
+  // missing or could not be read, or objects that had none.
   bool registeredOnThisStart() const { return registeredOnThisStart_; }
 
  private:
   // The objects that carry a light switch, set in the scene.
   std::vector<engine::SceneObject*> lightTransformList;
-  bool unreadableListAtStart_ = false;
+  // Renames the identities of the records read through the migrations not yet applied.
+  void MigrateIdentities();
+
+  // Per list (props, fixtures, characters): it was readable with records; it must be written.
+  std::array<bool, 3> listHeldRecords_ = {false, false, false};
+  std::array<bool, 3> listChanged_ = {false, false, false};
+  int32_t versionToWrite_ = -1;  // "SAVED_IDENTITY_VERSION" to store at registration; -1: none
   bool registeredOnThisStart_ = false;
 };
 

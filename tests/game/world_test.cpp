@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
+#include <nlohmann/json.hpp>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -24,9 +26,11 @@
 #include "game/characters/character_selection_controller.h"
 #include "game/game_components.h"
 #include "game/helpers/custom_json_converter.h"
+#include "game/helpers/identity_migrations.h"
 #include "game/helpers/player_prefs_utils.h"
 #include "game/props/movable_object_behaviour.h"
 #include "game/world/section_controller.h"
+#include "game/world/light_behaviour.h"
 #include "game/world/sections_container_controller.h"
 #include "game/world/unmovable_object_behaviour.h"
 
@@ -519,3 +523,315 @@ TEST_F(WorldTest, UnreadableStoredListStartsTheGameKeepsTheTextAndRegistersAfres
 }
 
 }  // namespace
+
+// --- the saved world through damage and game updates ---
+
+namespace saved {
+
+const std::string kSwitch = "A_Layer1_9_(0.00, 5.00, 0.00)";
+const char* const kListKeys[] = {"MOVABLE_OBJECTS", "UNMOVABLE_OBJECTS", "CHARACTER_OBJECTS"};
+
+// The child's play on top of a first run: Spoon and Kid2 moved, the light on.
+void Play() {
+  std::vector<MovableModel> props = PlayerPrefsUtils::MOVABLE_OBJECTS();
+  for (MovableModel& m : props)
+    if (m.Id == kSpoon) m.CurrentPosition = {6, 6, 0};
+  std::vector<CharacterModel> kids = PlayerPrefsUtils::CHARACTER_OBJECTS();
+  for (CharacterModel& m : kids)
+    if (m.Id == kKid2) m.CurrentPosition = {-6, 1, 0};
+  PlayerPrefsUtils::SetMOVABLE_OBJECTS(props);
+  PlayerPrefsUtils::SetCHARACTER_OBJECTS(kids);
+  PlayerPrefsUtils::SetLIGHT_STATES({{kSwitch, true}});
+}
+
+bool KeptAside(const engine::PrefStore& store) {
+  for (const auto& [key, value] : store.Snapshot())
+    if (key.find("_UNREADABLE") != std::string::npos || key.find("_REPLACED") != std::string::npos) return true;
+  return false;
+}
+
+}  // namespace saved
+
+// With the flag at 1, a place list that is missing, null, empty or of the wrong kind
+// is registered afresh from the scene as built; the other lists keep the child's places.
+TEST_F(WorldTest, MissingPlaceListIsRegisteredAfreshAndTheOthersKeepTheirPlaces) {
+  struct Case {
+    const char* what;
+    std::function<void(engine::PrefStore&, const std::string&)> damage;
+    const char* logged;  // one line of the start's log, or ""
+  };
+  const std::vector<Case> cases = {
+      {"absent", [](engine::PrefStore& s, const std::string& k) { s.DeleteKey(k); }, ""},
+      {"the text null", [](engine::PrefStore& s, const std::string& k) { s.SetString(k, "null"); }, ""},
+      {"an empty text", [](engine::PrefStore& s, const std::string& k) { s.SetString(k, ""); }, ""},
+      {"[]", [](engine::PrefStore& s, const std::string& k) { s.SetString(k, "[]"); }, ""},
+      {"an int", [](engine::PrefStore& s, const std::string& k) { s.SetInt(k, 7); }, "holds an int, not a text"},
+      {"a float", [](engine::PrefStore& s, const std::string& k) { s.SetFloat(k, 1.5f); }, "holds a float, not a text"},
+  };
+  for (const std::string key : saved::kListKeys) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(key + " " + c.what);
+      FreshStore();
+      Start();
+      const std::string asBuilt = store_->GetString(key);
+      saved::Play();
+      c.damage(*store_, key);
+      engine::Log::TakeCaptured();
+
+      Start();
+      const std::string log = engine::Log::TakeCaptured();
+      EXPECT_TRUE(Container().registeredOnThisStart());
+      EXPECT_EQ(store_->GetString(key), asBuilt);  // registered afresh, as built
+      EXPECT_FALSE(saved::KeptAside(*store_));     // nothing readable was lost, so nothing is kept aside
+      EXPECT_EQ(At("SectionsContainer/B/Layer1/Spoon").localPosition(),
+                key == "MOVABLE_OBJECTS" ? Vector3(2, 0.5f, 0) : Vector3(6, 6, 0));
+      EXPECT_EQ(At("SectionsContainer/B/Layer1/Kid2").localPosition(),
+                key == "CHARACTER_OBJECTS" ? Vector3(-2, 1, 0) : Vector3(-6, 1, 0));
+      if (*c.logged) {
+        EXPECT_EQ(Count(log, c.logged), 1u) << log;
+      }
+
+      // From now on that list keeps the child's play: nothing is registered again.
+      Start();
+      EXPECT_FALSE(Container().registeredOnThisStart());
+      EXPECT_EQ(store_->GetString(key), asBuilt);
+    }
+  }
+}
+
+// A flag that is not the int 1 makes a first run, as the flag says; each list that
+// held the child's play is kept aside first, and a flag of another kind is logged.
+TEST_F(WorldTest, FirstRunFlagOtherThanOneKeepsTheReadableListsAsideBeforeReplacingThem) {
+  struct Case {
+    const char* what;
+    std::function<void(engine::PrefStore&)> flag;
+    const char* logged;
+  };
+  const std::string flag = "IS_ALL_OBJECTS_SAVED_TO_LIST";
+  const std::vector<Case> cases = {
+      {"the float 1.0", [&](engine::PrefStore& s) { s.SetFloat(flag, 1.0f); }, "holds a float, not the int 1"},
+      {"the text 1", [&](engine::PrefStore& s) { s.SetString(flag, "1"); }, "holds a text, not the int 1"},
+      {"the int 2", [&](engine::PrefStore& s) { s.SetInt(flag, 2); }, ""},
+      {"the int 0", [&](engine::PrefStore& s) { s.SetInt(flag, 0); }, ""},
+      {"absent", [&](engine::PrefStore& s) { s.DeleteKey(flag); }, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FreshStore();
+    Start();
+    std::map<std::string, std::string> asBuilt, played;
+    for (const std::string key : saved::kListKeys) asBuilt[key] = store_->GetString(key);
+    saved::Play();
+    for (const std::string key : saved::kListKeys) played[key] = store_->GetString(key);
+    c.flag(*store_);
+    engine::Log::TakeCaptured();
+
+    Start();
+    const std::string log = engine::Log::TakeCaptured();
+    EXPECT_TRUE(Container().registeredOnThisStart());
+    EXPECT_EQ(store_->GetInt(flag, -1), 1);
+    for (const std::string key : saved::kListKeys) {
+      EXPECT_EQ(store_->GetString(key), asBuilt[key]) << key;              // the world as built, as the flag says
+      EXPECT_EQ(store_->GetString(key + "_REPLACED"), played[key]) << key;  // the play kept aside
+    }
+    EXPECT_EQ(At("SectionsContainer/B/Layer1/Spoon").localPosition(), Vector3(2, 0.5f, 0));
+    EXPECT_EQ(Count(log, "is about to be replaced"), 3u) << log;
+    if (*c.logged) {
+      EXPECT_EQ(Count(log, c.logged), 1u) << log;
+    }
+
+    // The same play and flag again: the same texts are kept once, never twice.
+    for (const std::string key : saved::kListKeys) store_->SetString(key, played[key]);
+    c.flag(*store_);
+    Start();
+    for (const std::string key : saved::kListKeys) EXPECT_FALSE(store_->HasKey(key + "_REPLACED_2")) << key;
+  }
+}
+
+// A switch forms its identity with everything else, before the restore: a prop that
+// moves away from before it on its layer no longer makes it forget its state.
+TEST_F(WorldTest, LightSwitchKeepsItsStateWhenAPropBeforeItMovesAway) {
+  struct Case {
+    const char* what;
+    std::function<void(MovableModel&)> moveApple;
+  };
+  const std::vector<Case> cases = {
+      {"nothing moved", [](MovableModel&) {}},
+      {"Apple to Layer2", [](MovableModel& m) { m.CurrentParentId = "0_1"; }},
+      {"Apple into Kid's right hand",
+       [](MovableModel& m) {
+         m.CurrentParentType = ParentType::CHARACTER;
+         m.CurrentParentId = kKid;
+         m.HandType = HandType::RIGHTHAND;
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FreshStore();
+    Start();
+    std::vector<MovableModel> props = PlayerPrefsUtils::MOVABLE_OBJECTS();
+    c.moveApple(Record(props, kApple));
+    PlayerPrefsUtils::SetMOVABLE_OBJECTS(props);
+    PlayerPrefsUtils::SetLIGHT_STATES({{saved::kSwitch, true}});
+    const std::string lights = store_->GetString("LIGHT_STATES");
+
+    Start();
+    Settle();
+    EXPECT_TRUE(At("SectionsContainer/A/Layer1/Switch").GetComponent<LightBehaviour>()->isLightOn);
+    EXPECT_EQ(At("SectionsContainer/A/Layer1/Switch").GetComponent<LightBehaviour>()->GetId(), saved::kSwitch);
+    EXPECT_EQ(store_->GetString("LIGHT_STATES"), lights);
+  }
+}
+
+// A saved place, turn or size that cannot be keeps the built value, with one log line;
+// the record is mended to it, and the other fields are restored.
+TEST_F(WorldTest, ImpossibleSavedValueKeepsTheBuiltValue) {
+  struct Case {
+    const char* what;
+    const char* key;
+    std::string id;
+    const char* member;  // the member damaged
+    nlohmann::json value;  // null: the member is left out
+    std::string path;
+    std::function<Vector3(const SceneObject&)> field;
+    Vector3 built;
+  };
+  auto position = [](const SceneObject& o) { return o.localPosition(); };
+  auto scale = [](const SceneObject& o) { return o.localScale(); };
+  auto euler = [](const SceneObject& o) { return o.localEulerAngles(); };
+  const std::string spoon = "SectionsContainer/B/Layer1/Spoon", kid2 = "SectionsContainer/B/Layer1/Kid2";
+  const nlohmann::json huge = {{"x", 1e30}, {"y", 0.0}, {"z", 0.0}};
+  const nlohmann::json nan = {{"x", "NaN"}, {"y", 0.0}, {"z", 0.0}};
+  const std::vector<Case> cases = {
+      {"a prop without CurrentScale", "MOVABLE_OBJECTS", kSpoon, "CurrentScale", nullptr, spoon, scale, {1, 1, 1}},
+      {"a prop's scale of zero", "MOVABLE_OBJECTS", kSpoon, "CurrentScale", {{"x", 0}, {"y", 0}, {"z", 0}}, spoon, scale, {1, 1, 1}},
+      {"a prop at NaN", "MOVABLE_OBJECTS", kSpoon, "CurrentPosition", nan, spoon, position, {2, 0.5f, 0}},
+      {"a prop at 1e30", "MOVABLE_OBJECTS", kSpoon, "CurrentPosition", huge, spoon, position, {2, 0.5f, 0}},
+      {"a prop turned NaN", "MOVABLE_OBJECTS", kSpoon, "CurrentRotation", nan, spoon, euler, {0, 0, 0}},
+      {"a child without CurrentScale", "CHARACTER_OBJECTS", kKid2, "CurrentScale", nullptr, kid2, scale, {1, 1, 1}},
+      {"a child at 1e30", "CHARACTER_OBJECTS", kKid2, "CurrentPosition", huge, kid2, position, {-2, 1, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FreshStore();
+    Start();
+    // Played: Spoon and Kid2 moved, then one member of one record damaged.
+    saved::Play();
+    nlohmann::json list = nlohmann::json::parse(store_->GetString(c.key));
+    for (auto& r : list)
+      if (r["Id"] == c.id) {
+        if (c.value.is_null()) r.erase(c.member);
+        else r[c.member] = c.value;
+      }
+    store_->SetString(c.key, list.dump());
+    engine::Log::TakeCaptured();
+
+    Start();
+    const std::string log = engine::Log::TakeCaptured();
+    const SceneObject& o = At(c.path);
+    EXPECT_EQ(c.field(o), c.built);
+    EXPECT_EQ(Count(log, "which cannot be"), 1u) << log;
+    if (std::string(c.member) != "CurrentPosition") {  // the record's other fields are restored
+      EXPECT_EQ(o.localPosition(), c.id == kSpoon ? Vector3(6, 6, 0) : Vector3(-6, 1, 0));
+    }
+    // The record in memory is mended, so a later save writes the built value.
+    if (c.id == kSpoon) {
+      const MovableModel& m = Record(Container().savedMovableObjectModelsList, kSpoon);
+      EXPECT_EQ(std::string(c.member) == "CurrentScale" ? m.CurrentScale
+                : std::string(c.member) == "CurrentPosition" ? m.CurrentPosition : m.CurrentRotation, c.built);
+    } else {
+      const CharacterModel& m = Record(Container().savedCharacterObjectModelsList, kKid2);
+      EXPECT_EQ(std::string(c.member) == "CurrentScale" ? m.CurrentScale : m.CurrentPosition, c.built);
+    }
+  }
+}
+
+// A game update adds Peach to a layer: at its end nothing else changes and Peach gets
+// a record at its built place; before the others, their identities shift and only a
+// migration carries the child's places over.
+TEST_F(WorldTest, GameUpdateAddsAnObjectAtTheEndOfALayerOrBeforeOthersWithAMigration) {
+  // Apple, Hidden, Plate ... Switch lie on A/Layer1 at sibling indexes 0 to 9.
+  const std::vector<std::pair<std::string, std::string>> shifted = {
+      {kApple, "A_Layer1_1_(1.00, 0.50, 0.00)"},  {kHidden, "A_Layer1_2_(2.00, 0.50, 0.00)"},
+      {kPlate, "A_Layer1_3_(3.00, 0.50, 0.00)"},  {kHolder, "A_Layer1_4_(4.00, 1.00, 0.00)"},
+      {kBox, "A_Layer1_5_(5.00, 1.00, 0.00)"},    {kTable, "A_Layer1_6_(6.00, 1.00, 0.00)"},
+      {kKid, "A_Layer1_7_(7.00, 1.00, 0.00)"},    {kPile, "A_Layer1_8_(8.00, 1.00, 0.00)"},
+      {kAbacus, "A_Layer1_9_(9.00, 1.00, 0.00)"}, {saved::kSwitch, "A_Layer1_10_(0.00, 5.00, 0.00)"}};
+  IdentityMigration insertPeach;
+  for (const auto& [from, to] : shifted) insertPeach.renames[from] = to;
+
+  struct Case {
+    const char* what;
+    int index;  // Peach's sibling index on A/Layer1; -1: the end
+    std::vector<IdentityMigration> migrations;
+    bool placesKept;
+  };
+  const std::vector<Case> cases = {
+      {"at the end", -1, {}, true},
+      {"before the others, with its migration", 0, {insertPeach}, true},
+      {"before the others, without a migration", 0, {}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    IdentityMigrations::Set({});
+    FreshStore();
+    Start();
+    // Played: Apple onto Layer2, Kid to (7, 3), Cherry into Kid's left hand, the light on.
+    std::vector<MovableModel> props = PlayerPrefsUtils::MOVABLE_OBJECTS();
+    Record(props, kApple).CurrentParentId = "0_1";
+    Record(props, kApple).CurrentPosition = {3, 3, 0};
+    MovableModel& cherry = Record(props, kCherry);
+    cherry.CurrentParentType = ParentType::CHARACTER;
+    cherry.CurrentParentId = kKid;
+    cherry.HandType = HandType::LEFTHAND;
+    PlayerPrefsUtils::SetMOVABLE_OBJECTS(props);
+    std::vector<CharacterModel> kids = PlayerPrefsUtils::CHARACTER_OBJECTS();
+    Record(kids, kKid).CurrentPosition = {7, 3, 0};
+    PlayerPrefsUtils::SetCHARACTER_OBJECTS(kids);
+    PlayerPrefsUtils::SetLIGHT_STATES({{saved::kSwitch, true}});
+    const std::string played = store_->GetString("MOVABLE_OBJECTS");
+    const std::string fixtures = store_->GetString("UNMOVABLE_OBJECTS");
+
+    // The update: Peach, and the migrations that come with it.
+    auto addPeach = [&] {
+      SceneObject* peach = runtime_->Instantiate(At("SectionsContainer/A/Layer2/Pear"), &At("SectionsContainer/A/Layer1"));
+      peach->name = "Peach";
+      peach->SetLocalPosition({-3, 0.5f, 0});
+      if (c.index >= 0) peach->SetSiblingIndex(c.index);
+    };
+    IdentityMigrations::Set(c.migrations);
+    engine::Log::TakeCaptured();
+    Start("World", addPeach);
+    Settle();
+    const std::string peachId = c.index < 0 ? "A_Layer1_10_(-3.00, 0.50, 0.00)" : "A_Layer1_0_(-3.00, 0.50, 0.00)";
+    EXPECT_TRUE(Container().registeredOnThisStart());
+    const MovableModel& peach = Record(Container().savedMovableObjectModelsList, peachId);
+    EXPECT_EQ(peach.CurrentPosition, Vector3(-3, 0.5f, 0));
+    EXPECT_EQ(peach.CurrentParentId, "0_0");
+    EXPECT_EQ(store_->GetInt("SAVED_IDENTITY_VERSION", -1), c.migrations.empty() ? -1 : 1);
+
+    const bool kept = c.placesKept;
+    const SceneObject* apple = runtime_->activeScene()->FindByPath("SectionsContainer/A/Layer2/Apple");
+    EXPECT_EQ(apple && apple->localPosition() == Vector3(3, 3, 0), kept) << "Apple";
+    EXPECT_EQ(At("SectionsContainer/A/Layer1/Kid").localPosition() == Vector3(7, 3, 0), kept) << "Kid";
+    EXPECT_EQ(runtime_->activeScene()->FindByPath("SectionsContainer/A/Layer1/Kid/NAME_HAND_LEFT/Cherry") != nullptr,
+              kept) << "Cherry";
+    EXPECT_EQ(At("SectionsContainer/A/Layer1/Switch").GetComponent<LightBehaviour>()->isLightOn, kept) << "light";
+    if (c.index < 0) {
+      // Nothing but Peach's record changes: the old text stays, Peach appended at its end.
+      const std::string now = store_->GetString("MOVABLE_OBJECTS");
+      EXPECT_EQ(now.substr(0, played.size() - 1), played.substr(0, played.size() - 1));
+      EXPECT_EQ(store_->GetString("UNMOVABLE_OBJECTS"), fixtures);
+    }
+
+    // Peach, moved by the child, is back where it was left on the next start.
+    Record(Container().savedMovableObjectModelsList, peachId).CurrentPosition = {-4, 2, 0};
+    PlayerPrefsUtils::SetMOVABLE_OBJECTS(Container().savedMovableObjectModelsList);
+    const std::string afterUpdate = store_->GetString("MOVABLE_OBJECTS");
+    Start("World", addPeach);
+    EXPECT_FALSE(Container().registeredOnThisStart());
+    EXPECT_EQ(At("SectionsContainer/A/Layer1/Peach").localPosition(), Vector3(-4, 2, 0));
+    EXPECT_EQ(store_->GetString("MOVABLE_OBJECTS"), afterUpdate) << "a migration is applied once";
+  }
+  IdentityMigrations::Set({});
+}

@@ -1,0 +1,46 @@
+#include "game/helpers/saved_values.h"
+
+#include <cmath>
+
+#include "engine/core/log.h"
+#include "engine/core/scene_object.h"
+
+namespace game {
+namespace {
+
+bool Finite(engine::Vector3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+bool Within(engine::Vector3 v) {
+  return std::fabs(v.x) <= kMaxSavedCoordinate && std::fabs(v.y) <= kMaxSavedCoordinate &&
+         std::fabs(v.z) <= kMaxSavedCoordinate;
+}
+
+void Kept(const engine::SceneObject& object, std::string_view field, engine::Vector3 saved, engine::Vector3 kept) {
+  engine::Log::Warning("restore: \"", object.Path(), "\" has the saved ", field, " (", saved.x, ", ", saved.y, ", ",
+                       saved.z, "), which cannot be; it keeps (", kept.x, ", ", kept.y, ", ", kept.z, ")");
+}
+
+}  // namespace
+
+bool IsUsableSavedPosition(engine::Vector3 p) { return Finite(p) && Within(p); }
+bool IsUsableSavedRotation(engine::Vector3 r) { return Finite(r); }
+bool IsUsableSavedScale(engine::Vector3 s) { return Finite(s) && Within(s) && s.x != 0 && s.y != 0 && s.z != 0; }
+
+void RestorePosition(engine::SceneObject& object, engine::Vector3& saved) {
+  if (IsUsableSavedPosition(saved)) return object.SetLocalPosition(saved);
+  Kept(object, "CurrentPosition", saved, object.localPosition());
+  saved = object.localPosition();
+}
+
+void RestoreRotation(engine::SceneObject& object, engine::Vector3& saved) {
+  if (IsUsableSavedRotation(saved)) return object.SetLocalEulerAngles(saved);
+  Kept(object, "CurrentRotation", saved, object.localEulerAngles());
+  saved = object.localEulerAngles();
+}
+
+void RestoreScale(engine::SceneObject& object, engine::Vector3& saved) {
+  if (IsUsableSavedScale(saved)) return object.SetLocalScale(saved);
+  Kept(object, "CurrentScale", saved, object.localScale());
+  saved = object.localScale();
+}
+
+}  // namespace game

@@ -31,7 +31,7 @@
 #include "engine/content/content_loader.h"
 #include "engine/render/camera.h"
 #include "game/game_components.h"
-#include "game/helpers/identity_migrations.h"
+#include "game/saved/identity_migrations.h"
 #include "game/helpers/physics_layers.h"
 #include "game/touch/camera_movement_controller.h"
 #include "game/world/sections_container_controller.h"

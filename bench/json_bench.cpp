@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "game/helpers/custom_json_converter.h"
-#include "game/helpers/identity.h"
+#include "game/saved/custom_json_converter.h"
+#include "game/saved/identity.h"
 
 using namespace game;
 

@@ -18,7 +18,7 @@
 #include "engine/storage/pref_store.h"
 #include "engine/tween/tween_system.h"
 #include "game/game_components.h"
-#include "game/helpers/player_prefs_utils.h"
+#include "game/saved/player_prefs_utils.h"
 
 namespace {
 

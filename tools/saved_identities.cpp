@@ -24,7 +24,7 @@
 
 #include "app/app.h"
 #include "app/command_line.h"
-#include "game/helpers/identity_migrations.h"
+#include "game/saved/identity_migrations.h"
 
 namespace fs = std::filesystem;
 

@@ -17,7 +17,7 @@
 #include "game/frontend/logo_controller.h"
 #include "game/helpers/audio_manager.h"
 #include "game/helpers/constants.h"
-#include "game/helpers/player_prefs_utils.h"
+#include "game/saved/player_prefs_utils.h"
 
 namespace game {
 

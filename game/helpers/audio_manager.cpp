@@ -2,7 +2,7 @@
 
 #include "engine/audio/audio_source.h"
 #include "engine/storage/pref_store.h"
-#include "game/helpers/player_prefs_utils.h"
+#include "game/saved/player_prefs_utils.h"
 
 namespace game {
 

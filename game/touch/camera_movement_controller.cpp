@@ -13,7 +13,7 @@
 #include "engine/tween/tween_system.h"
 #include "game/helpers/constants.h"
 #include "game/helpers/input_helper.h"
-#include "game/helpers/player_prefs_utils.h"
+#include "game/saved/player_prefs_utils.h"
 #include "game/helpers/start_order.h"
 #include "game/world/sections_container_controller.h"
 #include "game/touch/drag_and_drop_with_multiple_touch.h"

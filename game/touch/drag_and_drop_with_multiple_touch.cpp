@@ -17,7 +17,7 @@
 #include "game/helpers/constants.h"
 #include "game/helpers/extensions.h"
 #include "game/helpers/input_helper.h"
-#include "game/helpers/player_prefs_utils.h"
+#include "game/saved/player_prefs_utils.h"
 #include "game/models/touchable_object.h"
 #include "game/props/movable_object_behaviour.h"
 #include "game/props/sonar_object_behaviour_on_objects.h"

@@ -6,7 +6,7 @@
 #include "engine/render/render_tweens.h"
 #include "engine/render/sprite_renderer.h"
 #include "game/frontend/sound_manager.h"
-#include "game/helpers/identity.h"
+#include "game/saved/identity.h"
 #include "game/helpers/sound_names.h"
 #include "game/world/music_section_filter_controller.h"
 #include "game/world/sections_container_controller.h"

@@ -13,7 +13,7 @@
 #include "engine/core/scene.h"
 #include "engine/core/scene_object.h"
 #include "engine/physics/collider2d.h"
-#include "game/helpers/identity.h"
+#include "game/saved/identity.h"
 #include "game/props/movable_object_behaviour.h"
 
 namespace game {

@@ -8,7 +8,7 @@
 
 #include "e2e_support.h"
 #include "engine/storage/pref_store.h"
-#include "game/helpers/player_prefs_utils.h"
+#include "game/saved/player_prefs_utils.h"
 
 namespace {
 

@@ -25,7 +25,7 @@
 #include "engine/storage/pref_store.h"
 #include "engine/tween/tween_system.h"
 #include "game/frontend/sound_manager.h"
-#include "game/helpers/player_prefs_utils.h"
+#include "game/saved/player_prefs_utils.h"
 #include "game/props/movable_object_behaviour.h"
 #include "game/world/light_behaviour.h"
 #include "game/world/music_section_filter_controller.h"

@@ -25,7 +25,7 @@
 #include "game/frontend/sound_manager.h"
 #include "game/game_components.h"
 #include "game/helpers/audio_manager.h"
-#include "game/helpers/player_prefs_utils.h"
+#include "game/saved/player_prefs_utils.h"
 #include "game/props/garbage_behaviour.h"
 #include "game/props/movable_object_behaviour.h"
 

@@ -16,11 +16,11 @@
 #include "engine/render/text_label.h"
 #include "engine/storage/pref_store.h"
 #include "game/helpers/constants.h"
-#include "game/helpers/custom_json_converter.h"
+#include "game/saved/custom_json_converter.h"
 #include "game/helpers/extensions.h"
-#include "game/helpers/identity.h"
-#include "game/helpers/json_float.h"
-#include "game/helpers/player_prefs_utils.h"
+#include "game/saved/identity.h"
+#include "game/saved/json_float.h"
+#include "game/saved/player_prefs_utils.h"
 
 using namespace game;
 using engine::Vector3;

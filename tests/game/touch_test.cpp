@@ -14,7 +14,7 @@
 #include "engine/physics/physics_world.h"
 #include "engine/platform/screen.h"
 #include "game/characters/character_behaviour.h"
-#include "game/helpers/player_prefs_utils.h"
+#include "game/saved/player_prefs_utils.h"
 #include "game/models/touchable_object.h"
 #include "game/props/movable_object_behaviour.h"
 #include "game/props/sonar_object_behaviour_on_objects.h"

@@ -1,4 +1,4 @@
-#include "game/helpers/saved_values.h"
+#include "game/saved/saved_values.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "game/helpers/json_float.h"
+#include "game/saved/json_float.h"
 
 #include <charconv>
 #include <cmath>

@@ -1,9 +1,9 @@
-#include "game/helpers/player_prefs_utils.h"
+#include "game/saved/player_prefs_utils.h"
 
 #include "engine/core/log.h"
 #include "engine/storage/pref_store.h"
 #include "game/helpers/constants.h"
-#include "game/helpers/custom_json_converter.h"
+#include "game/saved/custom_json_converter.h"
 
 namespace game {
 namespace {

@@ -1,4 +1,4 @@
-#include "game/helpers/custom_json_converter.h"
+#include "game/saved/custom_json_converter.h"
 
 #include <algorithm>
 #include <charconv>
@@ -12,7 +12,7 @@
 #include "engine/json/json_sax.h"
 
 #include "engine/core/log.h"
-#include "game/helpers/json_float.h"
+#include "game/saved/json_float.h"
 
 namespace game {
 namespace {

@@ -1,4 +1,4 @@
-#include "game/helpers/identity.h"
+#include "game/saved/identity.h"
 
 #include <charconv>
 

@@ -1,4 +1,4 @@
-#include "game/helpers/identity_migrations.h"
+#include "game/saved/identity_migrations.h"
 
 #include <fstream>
 #include <nlohmann/json.hpp>

@@ -25,7 +25,9 @@ struct Tool {
 };
 
 Tool SavedIdentities(const std::string& assets, const std::string& mode) {
-  const std::string command = std::string(SCHOOL_SAVED_IDENTITIES) + " '" + assets + "' " + mode + " 2>&1";
+  // As the game's own runs: the GL driver's allocations look like leaks to a sanitizer build.
+  const std::string command =
+      "ASAN_OPTIONS=detect_leaks=0 " + std::string(SCHOOL_SAVED_IDENTITIES) + " '" + assets + "' " + mode + " 2>&1";
   Tool t{-1, ""};
   FILE* p = popen(command.c_str(), "r");
   if (!p) return t;

@@ -186,6 +186,7 @@ struct PhysicsWorld::Impl {
   DrawOrder drawOrder;
   uint64_t nextSerial = 1;
   bool stepping = false;
+  bool syncBeforeQuery = false;  // set each frame; the first query takes every moved object
   uint64_t contactsVersion = 0;  // bumped whenever contacts leave the list mid-dispatch
   // Objects whose body came or went: colliders at or below them look for their body
   // again. Past a handful, every collider does.
@@ -428,6 +429,17 @@ struct PhysicsWorld::Impl {
       if (slots[i].collider) Sync(i, rebind);
     bodiesChanged = false;
     bodyObjects.clear();
+  }
+
+  // Before a query: every collider where its object is, once per frame that asked for it,
+  // else only those switched on since the last step.
+  void SyncForQuery() {
+    if (syncBeforeQuery && !stepping) {
+      syncBeforeQuery = false;
+      SyncAll();
+      return;
+    }
+    SyncJoined();
   }
 
   void SyncJoined() {
@@ -1094,6 +1106,7 @@ void PhysicsWorld::PhysicsStep(float dt) {
   w.stepping = true;
   w.Integrate(gravity, dt);
   w.SyncAll();
+  w.syncBeforeQuery = false;
   w.FindNewPairs();
   w.UpdateContacts();
   w.Respond();
@@ -1103,7 +1116,8 @@ void PhysicsWorld::PhysicsStep(float dt) {
 
 void PhysicsWorld::SyncTransforms() { impl_->SyncAll(); }
 
-void PhysicsWorld::Input() { SyncTransforms(); }
+// Most frames ask nothing of the world: the sync waits for the frame's first query.
+void PhysicsWorld::Input() { impl_->syncBeforeQuery = true; }
 
 void PhysicsWorld::SceneUnloading(Scene& scene) {
   Impl& w = *impl_;
@@ -1170,7 +1184,7 @@ int PhysicsWorld::OverlapPointAll(Vector2 point, std::vector<Collider2D*>& out, 
     Log::Warning("physics point query at a point that is not a finite number; nothing found");
     return 0;
   }
-  w.SyncJoined();
+  w.SyncForQuery();
   w.queryScratch.clear();
   Impl::PointQuery q{&w, ToB2(point), layerMask, queriesHitTriggers, &w.queryScratch};
   b2AABB box;
@@ -1189,7 +1203,7 @@ int PhysicsWorld::OverlapCircleAll(Vector2 center, float radius, std::vector<Col
     return 0;
   }
   radius = std::max(radius, 0.0f);
-  w.SyncJoined();
+  w.SyncForQuery();
   w.queryScratch.clear();
   struct BoxQuery {
     const Impl* impl;
@@ -1249,7 +1263,7 @@ int PhysicsWorld::RaycastAll(Vector2 origin, Vector2 direction, float distance, 
     }
     return static_cast<int>(out.size());
   }
-  w.SyncJoined();
+  w.SyncForQuery();
   b2Vec2 d = ToB2(direction / length);
   b2RayCastInput input;
   input.p1 = ToB2(origin);

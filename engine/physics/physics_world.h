@@ -34,8 +34,8 @@
 //
 // Queries see colliders as the last step placed them (SyncTransforms to see moves
 // made since); colliders switched on since are seen where they were switched on. At the
-// start of each frame's input every collider takes its object's place, so a finger finds
-// things where the last frame drew them, also in frames without a step (a prop in a hand
+// first query of each frame every collider takes its object's place, so a finger finds
+// things where they are drawn, also in frames without a step (a prop in a hand
 // that an animation moves).
 //
 // Make the world after the runtime and destroy it before: it registers itself as a

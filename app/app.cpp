@@ -24,6 +24,7 @@
 #include "engine/platform/screen.h"
 #include "engine/render/render_system.h"
 #include "engine/render/sprite_library.h"
+#include "engine/time/local_date.h"
 #include "engine/tween/tween_system.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_system.h"
@@ -233,6 +234,7 @@ bool App::Init() {
   rt.clock().targetFrameRate = 60;
   engine::Random::InitState(options_.seed ? *options_.seed
                                           : (options_.headless ? 1ull : static_cast<unsigned long long>(time(nullptr))));
+  engine::LocalClock::SetFixedNow(options_.now);
   rt.SetBuildList(kBuildList);
   RegisterAllComponents(parts_->registry);
   parts_->identity = game::KeptIdentity;

@@ -24,6 +24,7 @@ std::string UsageText() {
   --data-dir DIR        folder of the saved world (default: the XDG data folder)
   --scene NAME          start in this scene ("Main", "HomePage") instead of the splash
   --seed N              seed of the random numbers (headless default 1)
+  --now YYYY-MM-DDTHH:MM  the local date and time the clock and calendar read (default: the device's)
   --width W --height H  size of the screen the game sees (headless default 1920 x 1080)
   --dpi D               dots per inch of that screen (headless default 160; 0: a screen that reports none)
   --script FILE         play a script (touches, waits, camera moves, dumps, screenshots), then quit
@@ -70,6 +71,9 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
       unsigned long long seed;
       if (!value(v) || !ParseNumber(v, seed)) return fail("--seed needs a whole number, got \"" + v + "\"");
       o.seed = seed;
+    } else if (a == "--now") {
+      if (!value(v) || !(o.now = engine::LocalClock::Parse(v)))
+        return fail("--now needs a local date and time YYYY-MM-DD[THH:MM[:SS]], got \"" + v + "\"");
     } else if (a == "--width" || a == "--height") {
       int n;
       if (!value(v) || !ParseNumber(v, n) || n < 16 || n > 16384)

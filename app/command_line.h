@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/time/local_date.h"
+
 namespace app {
 
 struct Options {
@@ -14,6 +16,7 @@ struct Options {
   std::string dataDir;             // empty: the XDG data folder
   std::string scene;               // empty: the splash scene
   std::optional<unsigned long long> seed;
+  std::optional<engine::LocalDateTime> now;  // unset: the device's local time
   int width = 0, height = 0;       // 0: the default (headless 1920 x 1080)
   float dpi = -1;                  // below 0: the default (headless 160); 0: a screen that reports none
   std::string script;

@@ -14,8 +14,10 @@
 #include "engine/audio/silent_audio_backend.h"
 #include "engine/render/draw_order.h"
 #include "engine/render/sprite_renderer.h"
+#include "engine/render/text_label.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_image.h"
+#include "engine/ui/ui_text.h"
 #include "engine/storage/pref_store.h"
 
 namespace app {
@@ -52,6 +54,8 @@ void AddObject(Json& out, const engine::SceneObject& o, const IdentityFn& identi
     j["sprite"] = r->sprite.name;
     if (auto it = drawn.find(r); it != drawn.end()) j["drawOrder"] = it->second;
   }
+  if (auto* t = o.GetComponent<engine::TextLabel>()) j["text"] = t->text;
+  if (auto* t = o.GetComponent<engine::UIText>()) j["text"] = t->text;
   // A UI element's rectangle as drawn: screen pixels from the top left, x, y, width, height.
   if (engine::UIPlacement placed; o.GetComponent<engine::RectTransform>() &&
                                   o.GetComponent<engine::RectTransform>()->Placement(placed)) {

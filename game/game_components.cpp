@@ -10,6 +10,7 @@
 #include "game/frontend/frontend_bindings.h"
 #include "game/models/model_bindings.h"
 #include "game/props/props_bindings.h"
+#include "game/rooms/classroom/classroom_bindings.h"
 #include "game/touch/touch_bindings.h"
 #include "game/world/world_bindings.h"
 
@@ -24,4 +25,5 @@ void RegisterAllComponents(engine::ComponentRegistry& registry) {
   game::RegisterPropsComponents(registry);
   game::RegisterCharactersComponents(registry);
   game::RegisterTouchComponents(registry);
+  game::RegisterClassroomComponents(registry);
 }

@@ -19,6 +19,7 @@
 #include "game/saved/player_prefs_utils.h"
 #include "game/helpers/start_order.h"
 #include "game/props/sonar_object_behaviour_on_objects.h"
+#include "game/rooms/classroom/piece_behaviour.h"
 #include "game/touch/drag_and_drop_with_multiple_touch.h"
 #include "game/world/layer_controller.h"
 #include "game/world/sections_container_controller.h"
@@ -528,6 +529,9 @@ void MovableObjectBehaviour::CheckCurrentPositionToMoveLimitedPosition() {
 
 void MovableObjectBehaviour::OnResetLimitedObject() {
   engine::SceneObject* self = gameObject();
+  if (Contains(self->name, "Piece")) {
+    if (auto* piece = self->GetComponent<PieceBehaviour>()) piece->OnReleased();
+  }
   if (SectionsContainerController::Instance) {
     const std::string& id = GenerateMovableObjectId();
     for (const MovableModel& m : SectionsContainerController::Instance->savedMovableObjectModelsList)

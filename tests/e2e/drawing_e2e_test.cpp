@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <string>
 
 #include "e2e_support.h"
@@ -44,12 +46,18 @@ TEST(DrawingEndToEnd, CarriedChildIsOverTheRoomAndWhatStandsLowerIsInFront) {
   e2e::Run run = e2e::RunGame(dir.path(), {"--scene", "Main", "--script", dir.File("play.txt")});
   ASSERT_EQ(run.exitCode, 0) << run.log;
 
-  // The watering can beside the chair stands no lower than the chair: the seated child's
-  // legs and the apple in her hand are not hidden behind it.
+  // The watering can stands on the front floor by the plants, clear of the chair: the seated
+  // child's legs and the apple in her hand are drawn, and nothing of the can is in front of them.
   const json seated = e2e::ReadJson(dir.File("seated.json"));
-  const long can = DrawOrder(seated, kLayer + "WateringCan");
-  for (const char* part : {"LegLeft", "LegRight", "NAME_HAND_LEFT/Apple"})
-    EXPECT_GT(DrawOrder(seated, kLayer + "Chair/Child2/" + part), can) << part;
+  const json* can = e2e::FindObject(seated, kClassroom + "Layer2/WateringCan");
+  ASSERT_NE(can, nullptr);
+  for (const char* part : {"LegLeft", "LegRight", "NAME_HAND_LEFT/Apple"}) {
+    EXPECT_GE(DrawOrder(seated, kLayer + "Chair/Child2/" + part), 0) << part;
+    const json* o = e2e::FindObject(seated, kLayer + "Chair/Child2/" + part);
+    ASSERT_NE(o, nullptr) << part;
+    // The can is 1.6 wide; a leg or the apple is well under 1 wide.
+    EXPECT_GT(std::abs((*can)["worldPosition"][0].get<double>() - (*o)["worldPosition"][0].get<double>()), 1.5) << part;
+  }
 
   // In the finger: over the pencil box and the room's dark cover.
   const json carried = e2e::ReadJson(dir.File("carried.json"));

@@ -359,7 +359,7 @@ TEST(PropsEndToEnd, ABeadSnapsToItsPlaceFromJustUnderOneUnitAndElseGoesHome) {
 // A tool of its room (persistent) carried over the bin never opens the lid; let go there,
 // it lands on the floor and is still there after a restart.
 TEST(PropsEndToEnd, APersistentPropNeverOpensTheBin) {
-  const std::string can = kLayer + "/WateringCan";
+  const std::string can = "SectionsContainer/Classroom/Layer2/WateringCan";  // on the front floor, by the plants
   Played p = Play("frames 10\ndump start\ndown 0 @" + can + "\nmove 0 @" + kLayer +
                   "/GarbageBin frames 20\nhold 0 40\ndump over\nup 0\nwait 1.5\ndump after\n"
                   "restart\nframes 10\ndump restarted\n");

@@ -536,8 +536,11 @@ TEST(SoundSynth, WritesEveryRecordingOfTheSoundTable) {
   std::string command = std::string(SCHOOL_SOUND_SYNTH) + " " + dir.path.string() + " > /dev/null";
   ASSERT_EQ(std::system(command.c_str()), 0);
 
+  // Besides the table's rows: the chewing a child's head plays.
+  const std::vector<std::string> extras = {"cigneme"};
   size_t files = std::distance(fs::directory_iterator(dir.path), fs::directory_iterator());
-  EXPECT_EQ(files, names.size());
+  EXPECT_EQ(files, names.size() + extras.size());
+  for (const std::string& name : extras) EXPECT_TRUE(fs::exists(dir.path / (name + ".wav"))) << name;
   int64_t bandLength = -1;
   for (const std::string& name : names) {
     SCOPED_TRACE(name);

@@ -271,6 +271,18 @@ Buffer FruitBite() {
   return Finished(b, {.lowpassHz = 6500});
 }
 
+// A child's chewing: three soft, muffled munches.
+Buffer Chewing() {
+  Rng rng(141);
+  Buffer b(Samples(0.9));
+  for (int i = 0; i < 3; ++i) {
+    const double at = 0.05 + 0.28 * i;
+    Add(b, FilteredNoise(rng, 0.16, Const(500), 1.0, Decay(0.01, 0.05)), at, 0.45);
+    Crackle(b, rng, at, at + 0.08, [](double t) { return 500 * std::exp(-t / 0.04); }, 1200, 1.0, 0.25);
+  }
+  return Finished(b, {.lowpassHz = 2500});
+}
+
 Buffer PropLanding() {
   Rng rng(125);
   Buffer b = Thud(rng, 0.3, 70, 150, 0.07);

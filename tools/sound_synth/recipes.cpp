@@ -44,6 +44,8 @@ const std::vector<Recipe>& AllRecipes() {
       {"takvimsesi", CalendarPage},
       {"topsesi", BallBoing},
       {"yemdokme", FeedPellets},
+      // Not a row of the sound table: the chewing a child's head plays.
+      {"cigneme", Chewing},
   };
   return recipes;
 }

@@ -41,6 +41,7 @@ Buffer GoatEating();
 Buffer BookOpen();
 Buffer BookDrawn();
 Buffer FruitBite();
+Buffer Chewing();
 Buffer PropLanding();
 Buffer GrassPull();
 Buffer ToySqueak();

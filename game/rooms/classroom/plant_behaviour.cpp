@@ -6,7 +6,7 @@
 #include "engine/render/sprite_renderer.h"
 #include "engine/storage/pref_store.h"
 #include "game/helpers/constants.h"
-#include "game/helpers/player_prefs_utils.h"
+#include "game/saved/player_prefs_utils.h"
 
 namespace game {
 

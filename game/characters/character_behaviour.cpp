@@ -9,7 +9,9 @@
 #include "engine/render/sprite_renderer.h"
 #include "engine/storage/pref_store.h"
 #include "engine/tween/tween_system.h"
+#include "game/characters/character_additional_movements.h"
 #include "game/characters/character_hand_behaviour.h"
+#include "game/frontend/tutorial_controller.h"
 #include "game/helpers/constants.h"
 #include "game/helpers/extensions.h"
 #include "game/saved/identity.h"
@@ -607,6 +609,43 @@ void CharacterBehaviour::TriggerHulahopAnimation() {
 void CharacterBehaviour::TriggerHulahopEndAnimation() {
   hasHulahop = false;
   TriggerAnimation(Constants::TRIGGER_HULOHOP_END);
+}
+
+// --- the tutorial and the rides ---
+
+namespace {
+CharacterAdditionalMovements* Rides(const engine::SceneObject* ride) {
+  if (!CharacterAdditionalMovements::Instance)
+    engine::Log::Warning("\"", ride->Path(), "\" is a ride, but the scene has no ride controller");
+  return CharacterAdditionalMovements::Instance;
+}
+}  // namespace
+
+void CharacterBehaviour::TutorialHideSecondHand() {
+  if (TutorialController::Instance) TutorialController::Instance->SetStateTutorialSecondAnim(false);
+}
+
+void CharacterBehaviour::RideStopRelatedAnimation(engine::SceneObject* parent) {
+  // Every parent, not only rides: the routine also stands the child upright.
+  if (CharacterAdditionalMovements::Instance)
+    StartCoroutine(CharacterAdditionalMovements::Instance->StopRelatedAnimation(this, parent));
+}
+
+void CharacterBehaviour::RideAnimateSwing(engine::SceneObject* swingCord) {
+  if (auto* rides = Rides(swingCord)) rides->AnimateRelatedSwing(swingCord);
+}
+
+void CharacterBehaviour::RideAnimateSeeSaw(engine::SceneObject* seesaw) {
+  if (!seesaw) return;
+  if (auto* rides = Rides(seesaw)) rides->AnimateRelatedSeeSaw(seesaw);
+}
+
+void CharacterBehaviour::RideStartSlidesMovement(engine::SceneObject* slides) {
+  if (auto* rides = Rides(slides)) rides->StartSlidesMovement(slides, this);
+}
+
+void CharacterBehaviour::RideStartBalanceBoardMovement(engine::SceneObject* board) {
+  if (auto* rides = Rides(board)) rides->StartBalanceBoardMovement(board, this);
 }
 
 }  // namespace game

@@ -2,9 +2,9 @@
 // A child character: picked up, carried, let go, seated in holders and bus
 // seats, holding props in its two hands. Tagged "TAG_OBJECT_CHARACTER".
 //
-// Rides, the bus drive, the sports corner, the music seats and the tutorial have
-// no components yet: the places that start them are the named hooks at the end
-// of the class, which do nothing until those components exist.
+// The sports corner and the music seats have no components yet: the places that
+// start them are the named hooks at the end of the class, which do nothing until
+// those components exist.
 
 #include <optional>
 #include <string>
@@ -146,13 +146,14 @@ class CharacterBehaviour : public engine::ComponentBase<CharacterBehaviour> {
   // `prop` leaves a hand: hasBook and bookOnHand follow the book out.
   void ForgetBookLeaving(const engine::SceneObject* prop);
 
+  // --- the tutorial and the rides (logged and skipped when the scene has none) ---
+  void TutorialHideSecondHand();
+  void RideStopRelatedAnimation(engine::SceneObject* parent);
+  void RideAnimateSwing(engine::SceneObject* swingCord);
+  void RideAnimateSeeSaw(engine::SceneObject* seesaw);
+  void RideStartSlidesMovement(engine::SceneObject* slides);
+  void RideStartBalanceBoardMovement(engine::SceneObject* board);
   // --- hooks of components still to come; each does nothing yet ---
-  void TutorialHideSecondHand() {}                                          // the tutorial's second hand
-  void RideStopRelatedAnimation(engine::SceneObject* /*parent*/) {}         // ends a ride left behind
-  void RideAnimateSwing(engine::SceneObject* /*swingCord*/) {}
-  void RideAnimateSeeSaw(engine::SceneObject* /*seesaw*/) {}
-  void RideStartSlidesMovement(engine::SceneObject* /*slides*/) {}
-  void RideStartBalanceBoardMovement(engine::SceneObject* /*board*/) {}
   void BasketballThrow(engine::SceneObject* /*ball*/, float /*timeOut*/, int /*spotIndex*/) {}
   void MusicSeatPlayInstrument(engine::SceneObject* /*seat*/) {}             // seat sound, in a loop
 

@@ -1,9 +1,15 @@
 #pragma once
-// The school bus's controller: keeps the bus seats inside the saved world at
-// start-up. The button, the camera move and the bus drive come with the bus.
+// The school bus's controller: the in-game button brings the camera down to the
+// bus and drives the bus in, and pressing it again drives the bus away and the
+// camera back up; the button takes no press while either is under way. It also
+// keeps the bus seats inside the saved world at start-up.
+//
+// It hangs under the main camera and moves opposite to the camera's drop, so the
+// bus under it keeps its height in the world and follows the camera's x.
 
 #include "engine/core/component.h"
 #include "engine/core/math.h"
+#include "engine/tween/tween.h"
 
 namespace engine {
 class Camera;
@@ -31,7 +37,14 @@ class CharacterSelectionController : public engine::ComponentBase<CharacterSelec
   bool isBusOnScreen = false;
 
   void Awake() override;
+  // Remembers the bus's place and makes the button's press the toggle.
   void Start() override;
+
+  // The button's toggle: brings the bus, or sends it away.
+  void MoveBusIntoScreen();
+  void MoveBusToOutOfScreen();
+  // Turns both wheel sets by 5 x directionMultiplier degrees.
+  void RotateWheels(float directionMultiplier);
   void OnDestroy() override;
 
   // Hangs the seat container under `newParent`, keeping its world placement;
@@ -41,6 +54,11 @@ class CharacterSelectionController : public engine::ComponentBase<CharacterSelec
   void SetAllCharacterScaleSettlesOnSeat();
 
  private:
+  class UIButtonBehaviour* Button() const;
+  void SetButtonEnabled(bool enabled) const;
+  void StopBusPush() const;
+  void TurnFrontWheelsForDrive(float seconds, engine::Ease ease);
+
   engine::Camera* mainCamera = nullptr;  // taken before the first frame
 };
 

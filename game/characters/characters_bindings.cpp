@@ -1,14 +1,17 @@
 #include "game/characters/characters_bindings.h"
 
 #include "engine/animation/animator.h"
+#include "engine/audio/audio_bindings.h"
 #include "engine/audio/audio_source.h"
 #include "engine/content/component_registry.h"
 #include "engine/physics/rigidbody2d.h"
 #include "engine/render/particle_system.h"
+#include "game/characters/character_additional_movements.h"
 #include "game/characters/character_behaviour.h"
 #include "game/characters/character_hand_behaviour.h"
 #include "game/characters/character_selection_controller.h"
 #include "game/characters/mouth_behaviour.h"
+#include "game/characters/school_bus_behaviour.h"
 #include "game/characters/sonar_object_behaviour.h"
 
 namespace game {
@@ -37,7 +40,18 @@ void RegisterCharactersComponents(engine::ComponentRegistry& registry) {
       .Field("busSeatContainer", &CharacterSelectionController::busSeatContainer)
       .Field("backWheels", &CharacterSelectionController::backWheels)
       .Field("frontWheels", &CharacterSelectionController::frontWheels)
-      .Field("characterSelectionButton", &CharacterSelectionController::characterSelectionButton);
+      .Field("characterSelectionButton", &CharacterSelectionController::characterSelectionButton)
+      .Field("swipeAmount_Y", &CharacterSelectionController::swipeAmount_Y)
+      .Field("swipeTimeToComplete", &CharacterSelectionController::swipeTimeToComplete);
+  registry.Add<SchoolBusBehaviour>()
+      .Field("xPositionRightLimit", &SchoolBusBehaviour::xPositionRightLimit)
+      .Field("xPositionLeftLimit", &SchoolBusBehaviour::xPositionLeftLimit)
+      .Field("xPositionLimitOffset", &SchoolBusBehaviour::xPositionLimitOffset);
+  registry.Add<CharacterAdditionalMovements>()
+      .Field("swingTimeOut", &CharacterAdditionalMovements::swingTimeOut)
+      .Field("seesawTimeOut", &CharacterAdditionalMovements::seesawTimeOut)
+      .Field("swingSound", &CharacterAdditionalMovements::swingSound)
+      .Field("seesawSound", &CharacterAdditionalMovements::seesawSound);
 }
 
 }  // namespace game

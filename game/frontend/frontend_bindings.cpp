@@ -7,6 +7,7 @@
 #include "engine/content/component_registry.h"
 #include "engine/json/json_read.h"
 #include "engine/render/render_bindings.h"
+#include "engine/render/sprite_renderer.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_button.h"
 #include "engine/ui/ui_image.h"
@@ -20,6 +21,8 @@
 #include "game/frontend/menu_ui_controller.h"
 #include "game/frontend/screen_video_controller.h"
 #include "game/frontend/splash.h"
+#include "game/frontend/tutorial_controller.h"
+#include "game/frontend/ui_button_behaviour.h"
 
 namespace engine {
 
@@ -116,6 +119,15 @@ void RegisterFrontendComponents(engine::ComponentRegistry& r) {
       .Field("button1", &DialogPopUpController::button1)
       .Field("button2", &DialogPopUpController::button2);
   r.Add<FBS>();
+  r.Add<TutorialController>()
+      .Field("tutorialHand1", &TutorialController::tutorialHand1)
+      .Field("tutorialHand2", &TutorialController::tutorialHand2);
+  r.Add<UIButtonBehaviour>()
+      .Field("buttonOffSprite", &UIButtonBehaviour::buttonOffSprite)
+      .Field("buttonOnSprite", &UIButtonBehaviour::buttonOnSprite)
+      .Field("buttonSpriteRenderer", &UIButtonBehaviour::buttonSpriteRenderer)
+      .Field("isButtonEnabled", &UIButtonBehaviour::isButtonEnabled)
+      .Field("tutorialController", &UIButtonBehaviour::tutorialController);
 }
 
 }  // namespace game

@@ -132,7 +132,7 @@ namespace {
 const std::string kClassroom = "SectionsContainer/Classroom/Layer1";
 const std::string kLibrary = "SectionsContainer/Library/Layer1";
 const std::string kStadium = "SectionsContainer/SportsHall/Layer1/StadiumSeat";
-const std::string kBus = "CharacterSelection/SchoolBus/CharacterBusSeatContainer";
+const std::string kBus = "Main Camera/CharacterSelection/SchoolBus/CharacterBusSeatContainer";
 
 // The dumped object with this path; fails the test (and gives an empty object) when there is none.
 const json& Object(const json& dump, const std::string& path) {
@@ -284,25 +284,24 @@ TEST(CharactersEndToEnd, CushionKeepsTheHeldPropsAStadiumSeatDropsThemAndLocksTh
   }
 }
 
-// The bus waits below the row, seen from the camera at y -7.5. Two of its four seats are
-// taken. Classroom's Child3, let go over the seat container above the seats, takes the
-// nearest free seat (the second) at the bus scale and drops its book and banana; the
-// library's Child1, let go right on the fourth seat, takes it just the same; with every
-// seat taken, the library's Child4 falls past the bus, unsaved, so a restart finds it on
-// its cushion again.
-TEST(CharactersEndToEnd, BusSeatContainerSeatsAChildInTheNearestFreeSeatUntilTheBusIsFull) {
+// The button brings the bus below the row, the camera down to y -7.5. Two of its eight
+// seats are taken. Classroom's Child3, let go over the seat container above the seats,
+// takes the nearest free seat (the second) at the bus scale and drops its book and
+// banana; the library's Child1, let go right on the fourth seat, takes it just the same;
+// the library's Child4, let go over the taken third seat, takes the nearest free one,
+// the fifth, behind the first.
+TEST(CharactersEndToEnd, BusSeatContainerSeatsAChildInTheNearestFreeSeat) {
   e2e::TempDir dir;
-  // A child picked up in its room is carried to the bus: the camera goes down there
-  // while the finger holds it.
-  auto toBus = [](const std::string& room, const std::string& child, const std::string& where) {
-    return "camera " + room + ",0\nframes 2\ndown 0 @" + child + "\nhold 0 5\ncamera 60,-7.5\nmove 0 @" + kBus +
-           "/" + where + " frames 30\nhold 0 20\nup 0\n";
+  // A child picked up in its room is carried to the bus: the first time the button brings
+  // the bus while the finger holds the child; then the bus stays, seen from below the room.
+  auto toBus = [](const std::string& room, const std::string& child, const std::string& where, bool call) {
+    return "camera " + room + (call ? ",0" : ",-7.5") + "\nframes 2\ndown 0 @" + child + "\nhold 0 5\n" +
+           (call ? "tap @CharacterSelectionButton\nwait 1.4\n" : "") + "move 0 @" + where + " frames 30\nhold 0 20\nup 0\n";
   };
-  Play(dir, "frames 10\n" + toBus("0", kClassroom + "/Child3", "CharacterBusSeat2+0,1.25") + "wait 1\n" +
-                DumpLine(dir, "one") + toBus("17", kLibrary + "/Child1", "CharacterBusSeat4+0,0.8") + "wait 1\n" +
-                toBus("17", kLibrary + "/Cushion/Child4", "CharacterBusSeat3+0,1.25") + "wait 1\n" +
-                DumpLine(dir, "full") + "wait 6\n" + DumpLine(dir, "caught") + "restart\nwait 1\n" +
-                DumpLine(dir, "again"));
+  Play(dir, "frames 10\n" + toBus("0", kClassroom + "/Child3", "CharacterBusSeat2+0,1.25", true) + "wait 1\n" +
+                DumpLine(dir, "one") + toBus("17", kLibrary + "/Child1", "CharacterBusSeat4+0,0.8", false) + "wait 1\n" +
+                toBus("17", kLibrary + "/Cushion/Child4", "CharacterBusSeat3+0,1.25", false) + "wait 1\n" +
+                DumpLine(dir, "full") + "restart\nwait 1\n" + DumpLine(dir, "again"));
   const json one = Dump(dir, "one");
   EXPECT_NEAR(one["camera"]["y"].get<double>(), -7.5, 1e-6);  // the camera controller keeps the height
   const std::string seat2 = kBus + "/CharacterBusSeat2/Child3";
@@ -321,12 +320,8 @@ TEST(CharactersEndToEnd, BusSeatContainerSeatsAChildInTheNearestFreeSeatUntilThe
     for (const char* prop : {kBook, kBanana}) EXPECT_FALSE(Has(dump, seat2 + "/" + prop)) << prop;
     if (std::string(name) == "one") continue;
     EXPECT_NEAR(Object(dump, seat4)["localScale"][0].get<double>(), 0.4, 1e-4);
+    EXPECT_NEAR(Object(dump, kBus + "/CharacterBusSeat5/Child4")["localScale"][0].get<double>(), 0.4, 1e-4);
   }
-  const json full = Dump(dir, "full");
-  const json& fallen = Object(full, "Child4");  // no parent: still falling, below the bus
-  EXPECT_LT(WorldY(fallen), -11.2);
-  // The net far below puts it back on the cushion it came from, as the restart does.
-  for (const char* name : {"caught", "again"}) EXPECT_TRUE(Has(Dump(dir, name), kLibrary + "/Cushion/Child4")) << name;
 }
 
 // Classroom's Child3 holds a book and a banana. Seated in the bus, below the rooms, it
@@ -348,8 +343,8 @@ TEST(CharactersEndToEnd, PropsDroppedByAChildSeatedInTheBusLandInTheRoomItCameFr
     SCOPED_TRACE(c.what);
     e2e::TempDir dir;
     Play(dir, "frames 10\n" + c.first + "camera " + std::to_string(c.cameraX) + ",0\nframes 2\n" +
-                  DumpLine(dir, "before") + "down 0 @" + c.room + "/Child3\nhold 0 5\ncamera 60,-7.5\nmove 0 @" + kBus +
-                  "/CharacterBusSeat2+0,1.25 frames 30\nhold 0 20\nup 0\nwait 2\n" + DumpLine(dir, "seated") +
+                  DumpLine(dir, "before") + "down 0 @" + c.room + "/Child3\nhold 0 5\ntap @CharacterSelectionButton\nwait 1.4\nmove 0 @" +
+                  "CharacterBusSeat2+0,1.25 frames 30\nhold 0 20\nup 0\nwait 2\n" + DumpLine(dir, "seated") +
                   "restart\nwait 1\n" + DumpLine(dir, "again"));
     const json before = Dump(dir, "before");
     const json& child = Object(before, c.room + "/Child3");

@@ -313,8 +313,8 @@ TEST(PropsEndToEnd, ACupOfThePencilBoxIsFreeAgainAfterItsPencilWasThrownAway) {
 // away with it, and where it would be saved): it falls on, and comes back to the shelf it
 // was taken from.
 TEST(PropsEndToEnd, APropLetGoOverTheBusComesBackToWhereItRested) {
-  const std::string seat = "CharacterSelection/SchoolBus/CharacterBusSeatContainer/CharacterBusSeat4";
-  Played p = Play("frames 10\ndump start\ndown 0 @" + kApple + "\nhold 0 5\ncamera 60,-7.5\nmove 0 @" + seat +
+  const std::string seat = "CharacterBusSeat4";
+  Played p = Play("frames 10\ndump start\ndown 0 @" + kApple + "\nhold 0 5\ntap @CharacterSelectionButton\nwait 1.4\nmove 0 @" + seat +
                   "+0,0.5 frames 30\nhold 0 10\nup 0\nwait 4\ndump after\nrestart\nframes 10\ndump restarted\n");
   ASSERT_EQ(p.run.exitCode, 0) << p.run.log;
   const json& start = p.Object("start", kApple);

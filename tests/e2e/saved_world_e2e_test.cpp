@@ -146,10 +146,11 @@ TEST(SavedWorldEndToEnd, PlacesSurviveObjectsAddedByAGameUpdate) {
       renames[id] = "Classroom_Layer1_" + std::to_string(std::stoi(m[1]) + 1) + "_" + m[2].str();
   }
   ASSERT_FALSE(renames.empty());
-  // After the game's own migrations, which the store has been carried through already.
-  json migrations = json::parse(std::ifstream(assets / "saved/identity_migrations.json"), nullptr, true, true);
+  // After the game's own migrations, as a real update adds its entry.
+  std::ifstream shipped(assets / "saved/identity_migrations.json");
+  json migrations = json::parse(shipped, nullptr, false, /*ignore_comments=*/true);
+  ASSERT_TRUE(migrations.is_array());
   migrations.push_back({{"note", "a pear first on the classroom floor"}, {"renames", renames}});
-  const int version = static_cast<int>(migrations.size());
   std::ofstream(assets / "saved/identity_migrations.json") << migrations.dump(1);
   ASSERT_EQ(SavedIdentities(assets, "--write").exitCode, 0);
   check = SavedIdentities(assets, "--check");
@@ -159,7 +160,7 @@ TEST(SavedWorldEndToEnd, PlacesSurviveObjectsAddedByAGameUpdate) {
   EXPECT_EQ(Place(after, "Apple"), apple);
   EXPECT_EQ(Place(after, "Child2"), child);
   EXPECT_EQ(Place(after, "EndPear"), endPear);
-  EXPECT_EQ(after["prefs"]["SAVED_IDENTITY_VERSION"]["int"], version);
+  EXPECT_EQ(after["prefs"]["SAVED_IDENTITY_VERSION"]["int"], migrations.size());
   const json lights = json::parse(after["prefs"]["LIGHT_STATES"]["string"].get<std::string>());
   int on = 0;
   for (const auto& [id, state] : lights.items()) on += state.get<bool>() && id.starts_with("Classroom_Layer1_");

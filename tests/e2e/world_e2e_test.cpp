@@ -64,13 +64,13 @@ TEST(WorldEndToEnd, FirstRunSavesTheRowAsBuiltAndASecondRunKeepsEverything) {
     EXPECT_EQ(recorded.size(), List(first, k.key).size()) << k.key << ": one record per object";
   }
   // The bus seats were a layer of the first section while identities were formed.
-  const json* container = FindObject(first, "CharacterSelection/SchoolBus/CharacterBusSeatContainer");
+  const json* container = FindObject(first, "Main Camera/CharacterSelection/SchoolBus/CharacterBusSeatContainer");
   ASSERT_NE(container, nullptr);
   EXPECT_EQ((*container)["id"], "0_3");
-  const json* seat = FindObject(first, "CharacterSelection/SchoolBus/CharacterBusSeatContainer/CharacterBusSeat1");
+  const json* seat = FindObject(first, "Main Camera/CharacterSelection/SchoolBus/CharacterBusSeatContainer/CharacterBusSeat1");
   ASSERT_NE(seat, nullptr);
   EXPECT_EQ((*seat)["id"], "Classroom_CharacterBusSeatContainer_0_(-3.28, 0.00, 0.00)");
-  const json* rider = FindObject(first, "CharacterSelection/SchoolBus/CharacterBusSeatContainer/CharacterBusSeat1/Child2Bus");
+  const json* rider = FindObject(first, "Main Camera/CharacterSelection/SchoolBus/CharacterBusSeatContainer/CharacterBusSeat1/Child2Bus");
   ASSERT_NE(rider, nullptr);
   EXPECT_NEAR((*rider)["localScale"][0].get<double>(), 0.4, 1e-6);
 

@@ -97,6 +97,8 @@ engine::Routine BasketballBehaviour::Throw(float timeOut, int basketballPlayable
   GenerateSuccessPercantageWithPointIndex(basketballPlayablePointIndex);
   self->tag = std::string(Constants::TAG_OBJECT_MOVING);
   self->SetParent(target->parent(), true);
+  // Upright, whatever the throwing hand's angle: its sensor looks down for the floor.
+  self->SetLocalEulerAngles({0, 0, 0});
   if (rigidbody) {
     rigidbody->SetBodyType(engine::RigidbodyType2D::Dynamic);
     rigidbody->gravityScale = defaultGravityScale;
@@ -160,6 +162,7 @@ void BasketballBehaviour::ReleaseBallTopOfPota() {
 
 void BasketballBehaviour::ResetAttributes() {
   StopDropCheck();
+  letGoOverHoop_ = false;
   SetSonar(true);
   isThrowned = false;
   SetOwnTrigger(false);
@@ -178,6 +181,7 @@ void BasketballBehaviour::OnTriggerEnter2D(engine::Collider2D& other) {
   if (x->name == kFreeFallingPoint) {
     if (m->isReleased && !isThrowned) {
       m->releasedHeight = 6;
+      letGoOverHoop_ = true;
       ReleaseBallTopOfPota();
     }
     if (!m->isHeld && SoundManager::instance) SoundManager::instance->PlaySound(SoundNames::basketfilesi, audioSource);
@@ -185,7 +189,9 @@ void BasketballBehaviour::OnTriggerEnter2D(engine::Collider2D& other) {
   }
   if (isThrowned && x->CompareTag(Constants::TAG_LAYER) && Contains(x->name, kLandingFloor)) {
     StopDropCheck();
-    m->releasedHeight = 4.5f;
+    // A ball a finger let go over the hoop keeps its higher bounce.
+    if (!letGoOverHoop_) m->releasedHeight = 4.5f;
+    letGoOverHoop_ = false;
     SetSonar(true);
     SetOwnTrigger(false);
     isThrowned = false;

@@ -1,7 +1,8 @@
 #pragma once
 // The basketball (a prop named "Basketball"): thrown at the hoop by a child on a
 // throwing spot, or let go over the hoop by a finger, it drops through the net and
-// lands on the hall's front floor (a layer whose name contains "Layer3").
+// lands on the hall's front floor (a layer whose name contains "Layer3"), bouncing
+// from 4.5, or from 6 when a finger let it go over the hoop.
 //
 // States: a plain prop (sensor on, collider solid); flying (sensor off, collider off
 // for 0.1 s, then solid); dropping through the hoop (`isThrowned`, collider a trigger,
@@ -79,6 +80,7 @@ class BasketballBehaviour : public engine::ComponentBase<BasketballBehaviour> {
   // The one drop check waiting; 0: none. A pick-up or a landing ends it, so a ball in a
   // finger or on the floor never turns into a trigger late.
   engine::RoutineId dropCheck_ = 0;
+  bool letGoOverHoop_ = false;  // the drop began at the free-falling point, from a finger
 };
 
 }  // namespace game

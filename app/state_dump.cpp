@@ -50,6 +50,7 @@ void AddObject(Json& out, const engine::SceneObject& o, const IdentityFn& identi
   // What a look at the screen would tell: the picture shown, and a pose's state and flags.
   if (auto* r = o.GetComponent<engine::SpriteRenderer>()) {
     j["sprite"] = r->sprite.name;
+    j["sortingOrder"] = r->sortingOrder;
     if (auto it = drawn.find(r); it != drawn.end()) j["drawOrder"] = it->second;
   }
   // A UI element's rectangle as drawn: screen pixels from the top left, x, y, width, height.

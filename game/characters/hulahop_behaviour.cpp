@@ -34,23 +34,36 @@ void HulahopBehaviour::OnReleased() {
   // think it touches this child.
   characterBehaviour = nullptr;
   isCollideWithCaracter = false;
+  handsTouched_ = 0;
 }
 
 void HulahopBehaviour::ReactiveHolahop() { gameObject()->SetActive(true); }
 
 void HulahopBehaviour::OnTriggerEnter2D(engine::Collider2D& other) {
   engine::SceneObject* hand = other.gameObject();
-  if (isCollideWithCaracter || !hand || !CheckIsCollideWithHand(hand->name)) return;
+  if (!hand || !CheckIsCollideWithHand(hand->name)) return;
   engine::SceneObject* owner = hand->parent();
-  characterBehaviour = owner ? owner->GetComponent<CharacterBehaviour>() : nullptr;
-  isCollideWithCaracter = characterBehaviour != nullptr;
+  auto* c = owner ? owner->GetComponent<CharacterBehaviour>() : nullptr;
+  if (!c) return;
+  if (!isCollideWithCaracter) {
+    isCollideWithCaracter = true;
+    characterBehaviour = c;
+    handsTouched_ = 1;
+  } else if (c == characterBehaviour) {
+    ++handsTouched_;
+  }
 }
 
 void HulahopBehaviour::OnTriggerExit2D(engine::Collider2D& other) {
   engine::SceneObject* hand = other.gameObject();
   if (!isCollideWithCaracter || !hand || !CheckIsCollideWithHand(hand->name)) return;
+  // The hoop is wide enough for both hands: leaving one, it may still be on the other;
+  // another child's hand leaving changes nothing.
+  engine::SceneObject* owner = hand->parent();
+  if (!owner || owner->GetComponent<CharacterBehaviour>() != characterBehaviour || --handsTouched_ > 0) return;
   isCollideWithCaracter = false;
   characterBehaviour = nullptr;
+  handsTouched_ = 0;
 }
 
 }  // namespace game

@@ -43,6 +43,9 @@ class HulahopBehaviour : public engine::ComponentBase<HulahopBehaviour> {
 
   void OnTriggerEnter2D(engine::Collider2D& other) override;
   void OnTriggerExit2D(engine::Collider2D& other) override;
+
+ private:
+  int handsTouched_ = 0;  // hands of characterBehaviour the hoop touches now
 };
 
 }  // namespace game

@@ -144,8 +144,13 @@ TEST(SavedWorldEndToEnd, PlacesSurviveObjectsAddedByAGameUpdate) {
       renames[id] = "Classroom_Layer1_" + std::to_string(std::stoi(m[1]) + 1) + "_" + m[2].str();
   }
   ASSERT_FALSE(renames.empty());
-  std::ofstream(assets / "saved/identity_migrations.json")
-      << json::array({{{"note", "a pear first on the classroom floor"}, {"renames", renames}}}).dump(1);
+  // After the game's own migrations: an update's entry goes at the end of the list.
+  std::ifstream list(assets / "saved/identity_migrations.json");
+  json migrations = json::parse(list, nullptr, false, true);  // the file has comments
+  list.close();
+  ASSERT_TRUE(migrations.is_array());
+  migrations.push_back({{"note", "a pear first on the classroom floor"}, {"renames", renames}});
+  std::ofstream(assets / "saved/identity_migrations.json") << migrations.dump(1);
   ASSERT_EQ(SavedIdentities(assets, "--write").exitCode, 0);
   check = SavedIdentities(assets, "--check");
   EXPECT_EQ(check.exitCode, 0) << check.output;
@@ -154,7 +159,7 @@ TEST(SavedWorldEndToEnd, PlacesSurviveObjectsAddedByAGameUpdate) {
   EXPECT_EQ(Place(after, "Apple"), apple);
   EXPECT_EQ(Place(after, "Child2"), child);
   EXPECT_EQ(Place(after, "EndPear"), endPear);
-  EXPECT_EQ(after["prefs"]["SAVED_IDENTITY_VERSION"]["int"], 1);
+  EXPECT_EQ(after["prefs"]["SAVED_IDENTITY_VERSION"]["int"], migrations.size());  // every entry, once
   const json lights = json::parse(after["prefs"]["LIGHT_STATES"]["string"].get<std::string>());
   int on = 0;
   for (const auto& [id, state] : lights.items()) on += state.get<bool>() && id.starts_with("Classroom_Layer1_");

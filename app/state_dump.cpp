@@ -52,6 +52,7 @@ void AddObject(Json& out, const engine::SceneObject& o, const IdentityFn& identi
   // What a look at the screen would tell: the picture shown, and a pose's state and flags.
   if (auto* r = o.GetComponent<engine::SpriteRenderer>()) {
     j["sprite"] = r->sprite.name;
+    j["sortingOrder"] = r->sortingOrder;
     if (auto it = drawn.find(r); it != drawn.end()) j["drawOrder"] = it->second;
   }
   if (auto* t = o.GetComponent<engine::TextLabel>()) j["text"] = t->text;
@@ -72,10 +73,16 @@ void AddObject(Json& out, const engine::SceneObject& o, const IdentityFn& identi
     if (img->fillMethod != engine::ImageFillMethod::None) j["fillAmount"] = img->fillAmount;
     if (img->color.a < 1) j["alpha"] = img->color.a;
   }
-  if (auto* a = o.GetComponent<engine::AudioSource>())
+  if (auto* a = o.GetComponent<engine::AudioSource>()) {
     j["audio"] = {{"clip", a->clip ? Json(std::string(a->clip->name())) : Json(nullptr)},
                   {"playing", a->isPlaying()},
-                  {"paused", a->isPaused()}};
+                  {"paused", a->isPaused()},
+                  {"volume", a->volume}};
+    // Where the silent device is in the clip: loops started together show the same.
+    if (engine::AudioSystem* audio = engine::AudioSystem::Current())
+      if (auto* silent = dynamic_cast<const engine::SilentAudioBackend*>(&audio->backend()); silent && a->voice())
+        j["audio"]["position"] = silent->Position(a->voice());
+  }
   if (auto* a = o.GetComponent<engine::Animator>(); a && !a->isIdle()) {
     Json bools = Json::object();
     for (const auto& p : a->controller->parameters())

@@ -46,6 +46,8 @@ class AudioSource : public ComponentBase<AudioSource> {
   // Sounding now: started, not paused, not stopped, not run to its end.
   bool isPlaying() const;
   bool isPaused() const;
+  // The device's voice of the playback in progress; 0 when nothing has reached it.
+  VoiceId voice() const { return voice_; }
 
   void OnEnable() override;
   // A switched-off source stops.

@@ -9,8 +9,10 @@
 #include "engine/render/sprite_renderer.h"
 #include "engine/storage/pref_store.h"
 #include "engine/tween/tween_system.h"
+#include "game/characters/basketball_behaviour.h"
 #include "game/characters/character_additional_movements.h"
 #include "game/characters/character_hand_behaviour.h"
+#include "game/characters/music_seat_controller.h"
 #include "game/frontend/tutorial_controller.h"
 #include "game/helpers/constants.h"
 #include "game/helpers/extensions.h"
@@ -316,7 +318,8 @@ void CharacterBehaviour::SeatInHolder(engine::SceneObject* holder) {
   }
 
   engine::SceneObject* parent = gameObject()->parent();
-  if (parent && Contains(parent->name, Constants::NAME_POSTFIX_MUSIC_SEAT)) InstrumentCheckAndTriggerAnimation(name);
+  if (parent && Contains(parent->name, Constants::NAME_POSTFIX_MUSIC_SEAT))
+    InstrumentCheckAndTriggerAnimation(name, holder->GetComponent<MusicSeatController>());
   Holder(holder)->OnCharacterPlaced(gameObject()->GetComponent<engine::Collider2D>());
 
   // The rides place the character themselves.
@@ -499,7 +502,7 @@ void CharacterBehaviour::SetAnimationOnStart() {
   }
   if (Contains(name, Constants::NAME_POSTFIX_MUSIC_SEAT)) {
     if (auto* seat = parent->GetComponent<UnmovableObjectBehaviour>()) seat->SetMusicSeatInstrumentState(false, gameObject());
-    InstrumentCheckAndTriggerAnimation(name);
+    InstrumentCheckAndTriggerAnimation(name, parent->GetComponent<MusicSeatController>());
   }
 }
 
@@ -585,7 +588,8 @@ void CharacterBehaviour::SetBasketballPosition() {
 void CharacterBehaviour::TriggerBasketHandAnimation() { SetBoolAnimation(Constants::BOOL_HAND_IS_COLLIDE_WITH_BASKET_BALL, true); }
 void CharacterBehaviour::StopBasketHandAnimation() { SetBoolAnimation(Constants::BOOL_HAND_IS_COLLIDE_WITH_BASKET_BALL, false); }
 
-void CharacterBehaviour::InstrumentCheckAndTriggerAnimation(std::string_view holderObjectName) {
+void CharacterBehaviour::InstrumentCheckAndTriggerAnimation(std::string_view holderObjectName,
+                                                            MusicSeatController* musicSeatController) {
   isLockedHands = true;
   ReleaseHeldObjects(HandType::BOTH);
   static constexpr std::pair<std::string_view, std::string_view> kSeats[] = {
@@ -598,7 +602,16 @@ void CharacterBehaviour::InstrumentCheckAndTriggerAnimation(std::string_view hol
   };
   for (const auto& [seat, trigger] : kSeats)
     if (holderObjectName == seat) TriggerAnimation(trigger);
-  MusicSeatPlayInstrument(gameObject()->parent());
+  if (musicSeatController) musicSeatController->PlaySeatSound();
+}
+
+void CharacterBehaviour::BasketballThrow(engine::SceneObject* ball, float timeOut, int spotIndex) {
+  auto* basketball = ball ? ball->GetComponent<BasketballBehaviour>() : nullptr;
+  if (!basketball) {
+    engine::Log::Warning("character "", gameObject()->Path(), "" holds a ball without a BasketballBehaviour; no throw");
+    return;
+  }
+  StartCoroutine(basketball->Throw(timeOut, spotIndex, this));
 }
 
 void CharacterBehaviour::TriggerHulahopAnimation() {

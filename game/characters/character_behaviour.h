@@ -1,10 +1,6 @@
 #pragma once
 // A child character: picked up, carried, let go, seated in holders and bus
 // seats, holding props in its two hands. Tagged "TAG_OBJECT_CHARACTER".
-//
-// The sports corner and the music seats have no components yet: the places that
-// start them are the named hooks at the end of the class, which do nothing until
-// those components exist.
 
 #include <optional>
 #include <string>
@@ -26,6 +22,8 @@ class SceneObject;
 }  // namespace engine
 
 namespace game {
+
+class MusicSeatController;
 
 class CharacterBehaviour : public engine::ComponentBase<CharacterBehaviour> {
  public:
@@ -118,15 +116,15 @@ class CharacterBehaviour : public engine::ComponentBase<CharacterBehaviour> {
   void StopReadingBookAnimation();
   // Hides the open book.
   void SetReadingSpriteNull();
-  // The throw pose with `basketball` in a hand; the throw itself waits for the sports corner.
+  // The throw pose with `basketball` in a hand; the ball is thrown 0.5 s later.
   void ShootBasketball(engine::SceneObject* basketball);
   // Puts a ball held in a hand at its throwing place.
   void SetBasketballPosition();
   void TriggerBasketHandAnimation();
   void StopBasketHandAnimation();
   // Seated on the music seat named `holderObjectName`: hands locked, props dropped, the
-  // instrument's pose. The seat's sound waits for the music room's seat component.
-  void InstrumentCheckAndTriggerAnimation(std::string_view holderObjectName);
+  // instrument's pose, and `musicSeatController`'s loop started (null: none).
+  void InstrumentCheckAndTriggerAnimation(std::string_view holderObjectName, MusicSeatController* musicSeatController);
   // A hula hoop was dropped over it / taken off it.
   void TriggerHulahopAnimation();
   void TriggerHulahopEndAnimation();
@@ -153,9 +151,8 @@ class CharacterBehaviour : public engine::ComponentBase<CharacterBehaviour> {
   void RideAnimateSeeSaw(engine::SceneObject* seesaw);
   void RideStartSlidesMovement(engine::SceneObject* slides);
   void RideStartBalanceBoardMovement(engine::SceneObject* board);
-  // --- hooks of components still to come; each does nothing yet ---
-  void BasketballThrow(engine::SceneObject* /*ball*/, float /*timeOut*/, int /*spotIndex*/) {}
-  void MusicSeatPlayInstrument(engine::SceneObject* /*seat*/) {}             // seat sound, in a loop
+  // The ball's throw, run by this child.
+  void BasketballThrow(engine::SceneObject* ball, float timeOut, int spotIndex);
 
   engine::Vector3 restingScale_{1, 1, 1};  // where the last normal or bus scale tween goes
   int restingSortingOrder_ = 0;            // its sorting group's order when not in a finger

@@ -4,13 +4,18 @@
 #include "engine/audio/audio_bindings.h"
 #include "engine/audio/audio_source.h"
 #include "engine/content/component_registry.h"
+#include "engine/physics/collider2d.h"
 #include "engine/physics/rigidbody2d.h"
 #include "engine/render/particle_system.h"
+#include "game/characters/basketball_behaviour.h"
 #include "game/characters/character_additional_movements.h"
 #include "game/characters/character_behaviour.h"
 #include "game/characters/character_hand_behaviour.h"
 #include "game/characters/character_selection_controller.h"
+#include "game/characters/hulahop_behaviour.h"
+#include "game/characters/instrument_sounds_controller.h"
 #include "game/characters/mouth_behaviour.h"
+#include "game/characters/music_seat_controller.h"
 #include "game/characters/school_bus_behaviour.h"
 #include "game/characters/sonar_object_behaviour.h"
 
@@ -34,6 +39,18 @@ void RegisterCharactersComponents(engine::ComponentRegistry& registry) {
       .Field("characterAnimator", &MouthBehaviour::characterAnimator)
       .Field("eatSound", &MouthBehaviour::eatSound)
       .Field("sideHead", &MouthBehaviour::sideHead);
+  registry.Add<BasketballBehaviour>()
+      .Field("target", &BasketballBehaviour::target)
+      .Field("mSonar", &BasketballBehaviour::mSonar)
+      .Field("audioSource", &BasketballBehaviour::audioSource);
+  registry.Add<HulahopBehaviour>()
+      .Field("audioSource", &HulahopBehaviour::audioSource)
+      .Field("holohopSound", &HulahopBehaviour::holohopSound);
+  registry.Add<MusicSeatController>()
+      .Field("instruments", &MusicSeatController::instruments)
+      .Field("instrumentAudioSource", &MusicSeatController::instrumentAudioSource)
+      .Field("soundNames", &MusicSeatController::soundNames);
+  registry.Add<InstrumentSoundsController>().Field("audioSourcesAll", &InstrumentSoundsController::audioSourcesAll);
   registry.Add<SonarObjectBehaviour>().Field("characterBehaviour", &SonarObjectBehaviour::characterBehaviour);
   registry.Add<CharacterSelectionController>()
       .Field("schoolBus", &CharacterSelectionController::schoolBus)

@@ -1,12 +1,22 @@
 #pragma once
-// The sports hall's hula hoop (a prop named "Hulahop"), one per scene.
-//
-// So far only what the drag loop calls; the hoop's play comes with the sports corner.
+// The sports hall's hula hoop (a prop named "Hulahop"), one per scene. Dropped on a
+// free child's hand it is hidden and the child spins it; a finger on the spinning
+// child takes the hoop back (the drag loop). Nothing of it is saved: after a restart
+// the hoop is at home and no child wears it.
 
+#include <string_view>
+
+#include "engine/audio/audio_clip.h"
 #include "engine/core/component.h"
-#include "engine/core/scene_object.h"
+
+namespace engine {
+class AudioSource;
+class Collider2D;
+}  // namespace engine
 
 namespace game {
+
+class CharacterBehaviour;
 
 class HulahopBehaviour : public engine::ComponentBase<HulahopBehaviour> {
  public:
@@ -15,13 +25,27 @@ class HulahopBehaviour : public engine::ComponentBase<HulahopBehaviour> {
   // The scene's hoop: set at creation, cleared when it goes.
   static inline HulahopBehaviour* Instance = nullptr;
 
-  void Awake() override { Instance = this; }
-  void OnDestroy() override {
-    if (Instance == this) Instance = nullptr;
-  }
+  CharacterBehaviour* characterBehaviour = nullptr;  // the child whose hand the hoop touches
+  bool isCollideWithCaracter = false;
+  engine::AudioSource* audioSource = nullptr;
+  engine::AudioClipPtr holohopSound;  // the source's clip; whether it plays is the source's own setting
 
-  // Shows the hoop again (a finger took it from a character).
-  void ReactiveHolahop() { gameObject()->SetActive(true); }
+  void Awake() override;
+  void OnDestroy() override;
+
+  // Let go by a finger and about to go home: on a free child's hand the child spins it
+  // and the hoop hides (it goes home hidden).
+  void OnReleased();
+  // The name of a hand: "NAME_HAND_LEFT" or "NAME_HAND_RIGHT".
+  static bool CheckIsCollideWithHand(std::string_view collidedObjectName);
+  // Shows the hoop again (a finger took it from a child).
+  void ReactiveHolahop();
+
+  void OnTriggerEnter2D(engine::Collider2D& other) override;
+  void OnTriggerExit2D(engine::Collider2D& other) override;
+
+ private:
+  int handsTouched_ = 0;  // hands of characterBehaviour the hoop touches now
 };
 
 }  // namespace game

@@ -10,8 +10,10 @@
 #include "engine/render/sprite_renderer.h"
 #include "engine/render/text_label.h"
 #include "engine/tween/tween_system.h"
+#include "game/characters/basketball_behaviour.h"
 #include "game/characters/character_behaviour.h"
 #include "game/characters/character_hand_behaviour.h"
+#include "game/characters/hulahop_behaviour.h"
 #include "game/frontend/sound_manager.h"
 #include "game/helpers/audio_manager.h"
 #include "game/helpers/extensions.h"
@@ -207,6 +209,7 @@ void MovableObjectBehaviour::OnHeld() {
       fixture->SetLimitedMovementStructAvailability(entry, false);  // the position is free again
     }
   }
+  if (auto* ball = self->GetComponent<BasketballBehaviour>()) ball->ResetAttributes();
   BringObjectToFront();
 }
 
@@ -532,6 +535,8 @@ void MovableObjectBehaviour::OnResetLimitedObject() {
   if (Contains(self->name, "Piece")) {
     if (auto* piece = self->GetComponent<PieceBehaviour>()) piece->OnReleased();
   }
+  if (self->name == Constants::NAME_HULAHOP)
+    if (auto* hoop = self->GetComponent<HulahopBehaviour>()) hoop->OnReleased();
   if (SectionsContainerController::Instance) {
     const std::string& id = GenerateMovableObjectId();
     for (const MovableModel& m : SectionsContainerController::Instance->savedMovableObjectModelsList)

@@ -13,6 +13,7 @@
 #include "engine/core/scene.h"
 #include "engine/core/scene_object.h"
 #include "engine/physics/collider2d.h"
+#include "game/characters/music_seat_controller.h"
 #include "game/saved/identity.h"
 #include "game/props/movable_object_behaviour.h"
 
@@ -220,9 +221,7 @@ void UnmovableObjectBehaviour::OnCharacterRemoved(engine::Collider2D* otherObjec
 }
 
 void UnmovableObjectBehaviour::SetMusicSeatInstrumentState(bool setState, engine::SceneObject* character) {
-  if (gameObject()->name.find(Constants::NAME_POSTFIX_MUSIC_SEAT) == std::string::npos) return;
-  engine::Log::Debug("music seat \"", gameObject()->name, "\": instrument ", setState ? "stops" : "starts", " for \"",
-                     character ? character->name : std::string("(nothing)"), "\" (the music room is not built yet)");
+  if (auto* seat = gameObject()->GetComponent<MusicSeatController>()) seat->SetInstrumentState(setState, character);
 }
 
 void UnmovableObjectBehaviour::ResetDrumSettledFlag() {

@@ -87,9 +87,8 @@ class UnmovableObjectBehaviour : public engine::ComponentBase<UnmovableObjectBeh
   // has come to rest) and a music seat stops its instrument.
   void OnCharacterRemoved(engine::Collider2D* otherObjectCollider);
 
-  // Where the music room takes over: tells this seat's instrument that a
-  // character left (`setState` true) or sat down (false). The music room does
-  // not exist yet, so this only logs; it is the one place to connect it.
+  // A music seat's instrument learns that a character left (`setState` true) or
+  // sat down (false); nothing on a fixture without a MusicSeatController.
   void SetMusicSeatInstrumentState(bool setState, engine::SceneObject* character);
   // The drum set ("Bateri") learns the drummer got up: its animator's
   // BOOL_IS_SETTLED_TO_HOLDER := false. Nothing when it has no animator.

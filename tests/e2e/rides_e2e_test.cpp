@@ -48,20 +48,20 @@ json Record(const Played& p, const std::string& dump, const std::string& id) {
 // until then a child let go on it falls to the floor; at rest it takes a rider again.
 TEST(RidesEndToEnd, SwingSwingsInThreeSecondCyclesAndTakesARiderOnlyAtRest) {
   e2e::TempDir dir;
-  const Played p = PlayOn(dir, Carry("Child14", "SwingCord+0,-4.3") +  // settled 0.1 s before it swings
+  const Played p = PlayOn(dir, Carry("Child17", "SwingCord+0,-4.3") +  // settled 0.1 s before it swings
                                    "wait 1.5\ndump up\nwait 1.5\ndump down\nwait 1.5\ndump up2\n"
-                                   "down 0 @Child14\nmove 0 @Child14+3,0 frames 10\nup 0\nwait 0.5\n" +
-                                   Carry("Child15", "SwingCord+0,-4.3") + "wait 1\ndump fallen\nwait 3.5\ndump rest\n" +
-                                   Carry("Child15", "SwingCord+0,-4.3") + "wait 0.5\ndump again\n");
+                                   "down 0 @Child17\nmove 0 @Child17+3,0 frames 10\nup 0\nwait 0.5\n" +
+                                   Carry("Child18", "SwingCord+0,-4.3") + "wait 1\ndump fallen\nwait 3.5\ndump rest\n" +
+                                   Carry("Child18", "SwingCord+0,-4.3") + "wait 0.5\ndump again\n");
   EXPECT_NEAR(Z(p.Object("up", kSwing)), 30, 1.5);
   EXPECT_NEAR(Z(p.Object("down", kSwing)), -30, 1.5);
   EXPECT_NEAR(Z(p.Object("up2", kSwing)), 30, 1.5);
   EXPECT_GE(Sounds(p, "up2", "salincak"), 1);
-  EXPECT_EQ(p.Object("down", kSwing + "/Child14")["animator"]["state"], "SwingBackward");
+  EXPECT_EQ(p.Object("down", kSwing + "/Child17")["animator"]["state"], "SwingBackward");
   // Taken off mid-swing, the seat stays taken while it finishes: the next child falls past.
-  EXPECT_TRUE(e2e::FindObject(p.dumps.at("fallen"), kPlayground + "Layer1/Child15")) << "fell to the floor";
+  EXPECT_TRUE(e2e::FindObject(p.dumps.at("fallen"), kPlayground + "Layer1/Child18")) << "fell to the floor";
   EXPECT_NEAR(Z(p.Object("rest", kSwing)), 0, 0.5);
-  EXPECT_TRUE(e2e::FindObject(p.dumps.at("again"), kSwing + "/Child15")) << "at rest, it seats a child again";
+  EXPECT_TRUE(e2e::FindObject(p.dumps.at("again"), kSwing + "/Child18")) << "at rest, it seats a child again";
 }
 
 // Two children rock the seesaw, -15 then 15 degrees in 2.5 s, its sound at each cycle's end.
@@ -69,10 +69,10 @@ TEST(RidesEndToEnd, SwingSwingsInThreeSecondCyclesAndTakesARiderOnlyAtRest) {
 // side of the child still on it.
 TEST(RidesEndToEnd, SeesawRocksTwoChildrenAndTiltsToTheOneLeft) {
   e2e::TempDir dir;
-  const Played p = PlayOn(dir, Carry("Child14", "SeesawCharacterSlotLeft+0,0.4") + "wait 1.5\n" +
-                                   Carry("Child15", "SeesawCharacterSlotRight+0,0.4") +
+  const Played p = PlayOn(dir, Carry("Child17", "SeesawCharacterSlotLeft+0,0.4") + "wait 1.5\n" +
+                                   Carry("Child18", "SeesawCharacterSlotRight+0,0.4") +
                                    "wait 1.25\ndump first\nwait 1.25\ndump second\nwait 0.6\ndump mid\n"
-                                   "down 0 @Child15\nframes 1\ndump stopped\nframes 6\nmove 0 @Child15+2,2 frames 10\n"
+                                   "down 0 @Child18\nframes 1\ndump stopped\nframes 6\nmove 0 @Child18+2,2 frames 10\n"
                                    "hold 0 60\ndump tilted\nup 0\n");
   EXPECT_NEAR(Z(p.Object("first", kPlank)), -15, 1);
   EXPECT_NEAR(Z(p.Object("second", kPlank)), 15, 1);
@@ -88,15 +88,15 @@ TEST(RidesEndToEnd, SeesawRocksTwoChildrenAndTiltsToTheOneLeft) {
 // saved there. A child on the board walks its 4 units in 2 s and steps off beside it.
 TEST(RidesEndToEnd, SlideAndBoardCarryTheChildOnceAndPutItDownSaved) {
   e2e::TempDir dir;
-  const Played p = PlayOn(dir, Carry("Child14", "SlideFrame+1.51,0.9") + "dump start\nwait 3\ndump slid\n" +
-                                   Carry("Child15", "BalanceBoard+-2.4,0.2") +
+  const Played p = PlayOn(dir, Carry("Child17", "SlideFrame+1.51,0.9") + "dump start\nwait 3\ndump slid\n" +
+                                   Carry("Child18", "BalanceBoard+-2.4,0.2") +
                                    "dump board\nwait 1.9\ndump walking\nwait 0.2\ndump off\n");
-  const json& rider = p.Object("start", kSlide + "/Child14");
+  const json& rider = p.Object("start", kSlide + "/Child17");
   const double x = rider["localPosition"][0].get<double>(), y = rider["localPosition"][1].get<double>();
   const double t = (x + 1.5) / 4.3;
   EXPECT_GT(t, 0.6);
   EXPECT_NEAR(y, 0.8 - 2.64 * t - 0.2, 0.05);
-  const json& slid = p.Object("slid", kPlayground + "Layer1/Child14");
+  const json& slid = p.Object("slid", kPlayground + "Layer1/Child17");
   const double beside = X(slid) - X(p.Object("slid", kSlide + "/SlideBottom"));
   EXPECT_GE(beside, 2 - 1e-3);
   EXPECT_LE(beside, 6 + 1e-3);
@@ -105,11 +105,11 @@ TEST(RidesEndToEnd, SlideAndBoardCarryTheChildOnceAndPutItDownSaved) {
   EXPECT_EQ(record["CurrentParentId"], p.Object("slid", kPlayground + "Layer1")["id"]);
   EXPECT_NEAR(record["CurrentPosition"]["x"].get<double>(), slid["localPosition"][0].get<double>(), 1e-3);
 
-  const double from = X(p.Object("board", kBoard + "/Child15"));
+  const double from = X(p.Object("board", kBoard + "/Child18"));
   const double end = X(p.Object("board", kBoard + "/BoardEnd"));
   EXPECT_NEAR(end - from, 4, 0.1);
-  EXPECT_LT(X(p.Object("walking", kBoard + "/Child15")), end);
-  const json& off = p.Object("off", kPlayground + "Layer2/Child15");
+  EXPECT_LT(X(p.Object("walking", kBoard + "/Child18")), end);
+  const json& off = p.Object("off", kPlayground + "Layer2/Child18");
   EXPECT_GE(X(off) - end, -1e-3);
   EXPECT_LE(X(off) - end, 6 + 1e-3);
   EXPECT_EQ(Record(p, "off", off["id"].get<std::string>())["CurrentParentId"], p.Object("off", kPlayground + "Layer2")["id"]);

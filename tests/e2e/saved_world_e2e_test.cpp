@@ -146,9 +146,10 @@ TEST(SavedWorldEndToEnd, PlacesSurviveObjectsAddedByAGameUpdate) {
       renames[id] = "Classroom_Layer1_" + std::to_string(std::stoi(m[1]) + 1) + "_" + m[2].str();
   }
   ASSERT_FALSE(renames.empty());
-  // After the game's own migrations, as a real update adds its entry.
-  std::ifstream shipped(assets / "saved/identity_migrations.json");
-  json migrations = json::parse(shipped, nullptr, false, /*ignore_comments=*/true);
+  // After the game's own migrations: an update's entry goes at the end of the list.
+  std::ifstream list(assets / "saved/identity_migrations.json");
+  json migrations = json::parse(list, nullptr, false, true);  // the file has comments
+  list.close();
   ASSERT_TRUE(migrations.is_array());
   migrations.push_back({{"note", "a pear first on the classroom floor"}, {"renames", renames}});
   std::ofstream(assets / "saved/identity_migrations.json") << migrations.dump(1);
@@ -160,7 +161,7 @@ TEST(SavedWorldEndToEnd, PlacesSurviveObjectsAddedByAGameUpdate) {
   EXPECT_EQ(Place(after, "Apple"), apple);
   EXPECT_EQ(Place(after, "Child2"), child);
   EXPECT_EQ(Place(after, "EndPear"), endPear);
-  EXPECT_EQ(after["prefs"]["SAVED_IDENTITY_VERSION"]["int"], migrations.size());
+  EXPECT_EQ(after["prefs"]["SAVED_IDENTITY_VERSION"]["int"], migrations.size());  // every entry, once
   const json lights = json::parse(after["prefs"]["LIGHT_STATES"]["string"].get<std::string>());
   int on = 0;
   for (const auto& [id, state] : lights.items()) on += state.get<bool>() && id.starts_with("Classroom_Layer1_");

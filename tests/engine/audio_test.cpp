@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 #include <limits>
+#include <map>
 #include <set>
 
 #include "engine/audio/audio_library.h"
@@ -542,6 +543,8 @@ TEST(SoundSynth, WritesEveryRecordingOfTheSoundTable) {
   EXPECT_EQ(files, names.size() + extras.size());
   for (const std::string& name : extras) EXPECT_TRUE(fs::exists(dir.path / (name + ".wav"))) << name;
   int64_t bandLength = -1;
+  std::map<std::string, double> bandRmsDb;
+  std::vector<int> together;  // the six loops mixed at full volume
   for (const std::string& name : names) {
     SCOPED_TRACE(name);
     fs::path file = dir.path / (name + ".wav");
@@ -568,6 +571,11 @@ TEST(SoundSynth, WritesEveryRecordingOfTheSoundTable) {
       EXPECT_EQ(static_cast<int64_t>(s.size()), bandLength) << "the instrument loops play in step";
       EXPECT_LT(peakDb, -3.0);
       EXPECT_GT(peakDb, -24.0);
+      double sum = 0;
+      for (int16_t v : s) sum += static_cast<double>(v) * v;
+      bandRmsDb[name] = 10 * std::log10(sum / static_cast<double>(s.size()) / (32768.0 * 32768.0));
+      together.resize(s.size());
+      for (size_t i = 0; i < s.size(); ++i) together[i] += s[i];
     } else {
       EXPECT_NEAR(peakDb, -3.0, 0.1);
     }
@@ -587,4 +595,11 @@ TEST(SoundSynth, WritesEveryRecordingOfTheSoundTable) {
     }
   }
   EXPECT_NEAR(static_cast<double>(bandLength) / 44100, 9.6, 1e-9) << "4 bars at 100 beats a minute";
+  // Each instrument alone as loud as the others (the shakers and sticks once fell far behind),
+  // and all six together never clip.
+  ASSERT_EQ(bandRmsDb.size(), band.size());
+  for (const auto& [name, db] : bandRmsDb) EXPECT_NEAR(db, bandRmsDb["gitar"], 2.5) << name;  // the spread the band has by design
+  int mixedPeak = 0;
+  for (int v : together) mixedPeak = std::max(mixedPeak, std::abs(v));
+  EXPECT_LT(mixedPeak, 32767);
 }

@@ -461,7 +461,7 @@ TEST_F(CharactersTest, MusicSeatNameChoosesTheInstrumentPose) {
     SCOPED_TRACE(c.seat);
     CharacterBehaviour& kid = Kid("Layer1/Holder");
     for (const char* t : all) kid.characterAnimator->ResetTrigger(t);
-    kid.InstrumentCheckAndTriggerAnimation(c.seat);
+    kid.InstrumentCheckAndTriggerAnimation(c.seat, nullptr);
     EXPECT_TRUE(kid.isLockedHands);
     EXPECT_EQ(kid.leftHand->childCount() + kid.rightHand->childCount(), 0);
     for (const char* t : all) EXPECT_EQ(Param(kid, t), c.trigger && std::string(c.trigger) == t) << t;

@@ -10,6 +10,8 @@
 #include "game/frontend/frontend_bindings.h"
 #include "game/models/model_bindings.h"
 #include "game/props/props_bindings.h"
+#include "game/rooms/farm/farm_bindings.h"
+#include "game/rooms/painting_studio/painting_studio_bindings.h"
 #include "game/touch/touch_bindings.h"
 #include "game/world/world_bindings.h"
 
@@ -24,4 +26,6 @@ void RegisterAllComponents(engine::ComponentRegistry& registry) {
   game::RegisterPropsComponents(registry);
   game::RegisterCharactersComponents(registry);
   game::RegisterTouchComponents(registry);
+  game::RegisterPaintingStudioComponents(registry);
+  game::RegisterFarmComponents(registry);
 }

@@ -63,7 +63,10 @@ void CarafeBehaviour::MilkGlassAniamtion(engine::Collider2D& other) {
   auto* glass = other.gameObject()->GetComponent<GlassBehaviour>();
   if (!glass || glass->isFull || !IsCarried()) return;
   Pour(*glass);
-  if (carafeState >= kFull && carafeState <= kEmpty - 1) SaveMilkState(++carafeState);
+  if (carafeState >= kFull && carafeState <= kEmpty - 1) {
+    SaveMilkState(++carafeState);
+    FillMilkCaraffe(carafeState);  // the level the carafe pours down to
+  }
 }
 
 void CarafeBehaviour::WaterGlassAnimation(engine::Collider2D& other) {

@@ -223,6 +223,10 @@ TEST_F(WrapsTest, AnEmptyPoolRecyclesTheOldestWrapOutOfTheHandThatHoldsIt) {
 
   TearCurrent();
   EXPECT_EQ(Out(), (std::vector<std::string>{"WrapB", "WrapA"}));
+  // Back at the pool, falling from there.
+  EXPECT_NEAR(world.Find("WrapA")->position().x, world.Find("Pool")->position().x, 100.0f / 30 + 1e-4f);
+  EXPECT_GT(world.Find("WrapA")->position().y, world.Find("Pool")->position().y - 1);
+  EXPECT_EQ(world.Find("WrapA")->parent(), nullptr);
   EXPECT_FALSE(hand->HasObject());
   EXPECT_FALSE(world.Get<game::MovableObjectBehaviour>("WrapA")->isSettledToHand);
   world.Seconds(2);

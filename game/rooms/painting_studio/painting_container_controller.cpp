@@ -36,10 +36,7 @@ void PaintingContainerController::Awake() {
   audioSource = gameObject()->GetComponent<engine::AudioSource>();
   paintingData = PlayerPrefsUtils::PAINTING_OBJECTS();
   if (canvasCollider) canvasCollider->SetEnabled(false);
-  if (fakeCanvas) {
-    fakeCanvasDefaultY = fakeCanvas->gameObject()->localScale().y;
-    fakeCanvas->gameObject()->SetActive(false);
-  }
+  if (fakeCanvas) fakeCanvasDefaultY = fakeCanvas->gameObject()->localScale().y;
   if (paintingObjects.empty()) {
     engine::Log::Warning("easel \"", gameObject()->Path(), "\" has no pictures");
     return;
@@ -50,6 +47,7 @@ void PaintingContainerController::Awake() {
                          "; the first goes up uncoloured");
     paintingData = PaintingModel{};
   }
+  // The scene shows the first picture; a saved later one replaces it rather than lying over it.
   for (int i = 0; i < count; ++i)
     if (paintingObjects[i]) paintingObjects[i]->SetActive(i == paintingData.PaintingIndex);
   currentObject = paintingObjects[paintingData.PaintingIndex];

@@ -11,6 +11,8 @@
 #include "game/models/model_bindings.h"
 #include "game/props/props_bindings.h"
 #include "game/rooms/classroom/classroom_bindings.h"
+#include "game/rooms/farm/farm_bindings.h"
+#include "game/rooms/painting_studio/painting_studio_bindings.h"
 #include "game/touch/touch_bindings.h"
 #include "game/world/world_bindings.h"
 
@@ -26,4 +28,6 @@ void RegisterAllComponents(engine::ComponentRegistry& registry) {
   game::RegisterCharactersComponents(registry);
   game::RegisterTouchComponents(registry);
   game::RegisterClassroomComponents(registry);
+  game::RegisterPaintingStudioComponents(registry);
+  game::RegisterFarmComponents(registry);
 }

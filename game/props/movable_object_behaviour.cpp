@@ -22,6 +22,8 @@
 #include "game/helpers/start_order.h"
 #include "game/props/sonar_object_behaviour_on_objects.h"
 #include "game/rooms/classroom/piece_behaviour.h"
+#include "game/rooms/farm/aquarius_behaviour.h"
+#include "game/rooms/farm/weed_behaviour.h"
 #include "game/touch/drag_and_drop_with_multiple_touch.h"
 #include "game/world/layer_controller.h"
 #include "game/world/sections_container_controller.h"
@@ -51,6 +53,12 @@ constexpr float kHopSeconds = 0.15f;
 bool IsCharacterHand(const engine::SceneObject& o) {
   return (o.name == Constants::NAME_HAND_LEFT || o.name == Constants::NAME_HAND_RIGHT) && o.parent() &&
          o.parent()->CompareTag(Constants::TAG_OBJECT_CHARACTER);
+}
+
+// The milk container's own behaviour, on its child 1.
+AquariusBehaviour* AquariusOf(const engine::SceneObject& container) {
+  engine::SceneObject* child = container.GetChild(1);
+  return child ? child->GetComponent<AquariusBehaviour>() : nullptr;
 }
 
 }  // namespace
@@ -210,6 +218,8 @@ void MovableObjectBehaviour::OnHeld() {
     }
   }
   if (auto* ball = self->GetComponent<BasketballBehaviour>()) ball->ResetAttributes();
+  if (self->name == Constants::NAME_AQUARIUS)
+    if (AquariusBehaviour* milk = AquariusOf(*self)) milk->AquariusOnHeld();
   BringObjectToFront();
 }
 
@@ -246,7 +256,10 @@ void MovableObjectBehaviour::OnReleased() {
     if (self->name != Constants::NAME_PREFIX_BASKETBALL) mRigidbody->freezeRotation = true;
     mRigidbody->gravityScale = Constants::DYNAMIC_RIGIDBODY_GRAVITY_SCALE;
   }
-  if (self->name == Constants::NAME_WATERING_CAN || self->name == Constants::NAME_AQUARIUM) {
+  if (self->name == Constants::NAME_AQUARIUS) {
+    engine::Log::Debug("milk container ", self->Path(), " let go");
+    if (AquariusBehaviour* milk = AquariusOf(*self)) milk->TriggerFillAnim();
+  } else if (self->name == Constants::NAME_WATERING_CAN || self->name == Constants::NAME_AQUARIUM) {
     if (engine::SceneObject* first = self->GetChild(0))
       if (auto* box = first->GetComponent<engine::BoxCollider2D>()) box->SetEnabled(true);
   }
@@ -537,6 +550,8 @@ void MovableObjectBehaviour::OnResetLimitedObject() {
   }
   if (self->name == Constants::NAME_HULAHOP)
     if (auto* hoop = self->GetComponent<HulahopBehaviour>()) hoop->OnReleased();
+  if (self->name == Constants::NAME_WEED)
+    if (auto* weed = self->GetComponent<WeedBehaviour>()) weed->OnReleased();
   if (SectionsContainerController::Instance) {
     const std::string& id = GenerateMovableObjectId();
     for (const MovableModel& m : SectionsContainerController::Instance->savedMovableObjectModelsList)

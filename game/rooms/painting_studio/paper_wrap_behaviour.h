@@ -1,18 +1,25 @@
 #pragma once
-// A paper wrap of the painting studio (a prop of type PAPER_WRAP).
-//
-// So far only what the drag loop calls; the wraps' pool comes with the painting easel.
+// A paper wrap, the rolled-up sheet the easel drops (a prop of type PAPER_WRAP). Out
+// of the pool it is an ordinary prop; let go over the painting bin it shrinks away
+// and goes back under the pool, still active and still counted as out.
 
 #include "engine/core/component.h"
+#include "engine/core/math.h"
 
 namespace game {
 
 class PaperWrapBehaviour : public engine::ComponentBase<PaperWrapBehaviour> {
  public:
   static constexpr const char* kTypeName = "PaperWrapBehaviour";
+  static constexpr float kShrinkSeconds = 0.25f;
+  static constexpr float kCountSeconds = 1.0f;
+  // Where a wrap waits under the pool.
+  static constexpr engine::Vector3 kPoolPlace{0, 5.22f, 0};
 
-  // Let go over the painting bin: back to the pool. Not built yet.
-  void OnReset() {}
+  // One second on, a wrap restored outside the pool is counted among the easel's wraps out.
+  void Start() override;
+  // Let go over the painting bin: back to the pool.
+  void OnReset();
 };
 
 }  // namespace game

@@ -10,6 +10,8 @@
 #include "game/frontend/frontend_bindings.h"
 #include "game/models/model_bindings.h"
 #include "game/props/props_bindings.h"
+#include "game/rooms/art_room/art_room_bindings.h"
+#include "game/rooms/world_room/world_room_bindings.h"
 #include "game/touch/touch_bindings.h"
 #include "game/world/world_bindings.h"
 
@@ -24,4 +26,6 @@ void RegisterAllComponents(engine::ComponentRegistry& registry) {
   game::RegisterPropsComponents(registry);
   game::RegisterCharactersComponents(registry);
   game::RegisterTouchComponents(registry);
+  game::RegisterArtRoomComponents(registry);
+  game::RegisterWorldRoomComponents(registry);
 }

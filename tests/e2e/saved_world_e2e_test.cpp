@@ -146,8 +146,12 @@ TEST(SavedWorldEndToEnd, PlacesSurviveObjectsAddedByAGameUpdate) {
       renames[id] = "Classroom_Layer1_" + std::to_string(std::stoi(m[1]) + 1) + "_" + m[2].str();
   }
   ASSERT_FALSE(renames.empty());
-  std::ofstream(assets / "saved/identity_migrations.json")
-      << json::array({{{"note", "a pear first on the classroom floor"}, {"renames", renames}}}).dump(1);
+  // After the game's own migrations, as a later update's entry would be.
+  std::stringstream released;
+  released << std::ifstream(assets / "saved/identity_migrations.json").rdbuf();
+  json migrations = json::parse(released.str(), nullptr, true, true);
+  migrations.push_back({{"note", "a pear first on the classroom floor"}, {"renames", renames}});
+  std::ofstream(assets / "saved/identity_migrations.json") << migrations.dump(1);
   ASSERT_EQ(SavedIdentities(assets, "--write").exitCode, 0);
   check = SavedIdentities(assets, "--check");
   EXPECT_EQ(check.exitCode, 0) << check.output;
@@ -156,7 +160,7 @@ TEST(SavedWorldEndToEnd, PlacesSurviveObjectsAddedByAGameUpdate) {
   EXPECT_EQ(Place(after, "Apple"), apple);
   EXPECT_EQ(Place(after, "Child2"), child);
   EXPECT_EQ(Place(after, "EndPear"), endPear);
-  EXPECT_EQ(after["prefs"]["SAVED_IDENTITY_VERSION"]["int"], 1);
+  EXPECT_EQ(after["prefs"]["SAVED_IDENTITY_VERSION"]["int"], migrations.size());
   const json lights = json::parse(after["prefs"]["LIGHT_STATES"]["string"].get<std::string>());
   int on = 0;
   for (const auto& [id, state] : lights.items()) on += state.get<bool>() && id.starts_with("Classroom_Layer1_");

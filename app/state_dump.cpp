@@ -14,6 +14,7 @@
 #include "engine/audio/silent_audio_backend.h"
 #include "engine/render/draw_order.h"
 #include "engine/render/sprite_renderer.h"
+#include "engine/render/text_label.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_image.h"
 #include "engine/storage/pref_store.h"
@@ -51,6 +52,12 @@ void AddObject(Json& out, const engine::SceneObject& o, const IdentityFn& identi
   if (auto* r = o.GetComponent<engine::SpriteRenderer>()) {
     j["sprite"] = r->sprite.name;
     if (auto it = drawn.find(r); it != drawn.end()) j["drawOrder"] = it->second;
+    if (r->drawMode != engine::SpriteDrawMode::Simple) j["size"] = {r->size.x, r->size.y};
+    if (!r->enabled()) j["rendererEnabled"] = false;
+  }
+  if (auto* label = o.GetComponent<engine::TextLabel>()) {
+    j["text"] = label->text;
+    j["color"] = {label->color.r, label->color.g, label->color.b, label->color.a};
   }
   // A UI element's rectangle as drawn: screen pixels from the top left, x, y, width, height.
   if (engine::UIPlacement placed; o.GetComponent<engine::RectTransform>() &&

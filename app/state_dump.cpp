@@ -54,8 +54,13 @@ void AddObject(Json& out, const engine::SceneObject& o, const IdentityFn& identi
     j["sprite"] = r->sprite.name;
     j["sortingOrder"] = r->sortingOrder;
     if (auto it = drawn.find(r); it != drawn.end()) j["drawOrder"] = it->second;
+    if (r->drawMode != engine::SpriteDrawMode::Simple) j["size"] = {r->size.x, r->size.y};
+    if (!r->enabled()) j["rendererEnabled"] = false;
   }
-  if (auto* t = o.GetComponent<engine::TextLabel>()) j["text"] = t->text;
+  if (auto* label = o.GetComponent<engine::TextLabel>()) {
+    j["text"] = label->text;
+    j["color"] = {label->color.r, label->color.g, label->color.b, label->color.a};
+  }
   if (auto* t = o.GetComponent<engine::UIText>()) j["text"] = t->text;
   // A UI element's rectangle as drawn: screen pixels from the top left, x, y, width, height.
   if (engine::UIPlacement placed; o.GetComponent<engine::RectTransform>() &&

@@ -13,6 +13,8 @@
 #include "game/rooms/classroom/classroom_bindings.h"
 #include "game/rooms/farm/farm_bindings.h"
 #include "game/rooms/painting_studio/painting_studio_bindings.h"
+#include "game/rooms/art_room/art_room_bindings.h"
+#include "game/rooms/world_room/world_room_bindings.h"
 #include "game/touch/touch_bindings.h"
 #include "game/world/world_bindings.h"
 
@@ -30,4 +32,6 @@ void RegisterAllComponents(engine::ComponentRegistry& registry) {
   game::RegisterClassroomComponents(registry);
   game::RegisterPaintingStudioComponents(registry);
   game::RegisterFarmComponents(registry);
+  game::RegisterArtRoomComponents(registry);
+  game::RegisterWorldRoomComponents(registry);
 }

@@ -24,6 +24,8 @@
 #include "game/rooms/classroom/piece_behaviour.h"
 #include "game/rooms/farm/aquarius_behaviour.h"
 #include "game/rooms/farm/weed_behaviour.h"
+#include "game/rooms/art_room/stamps_container_controller.h"
+#include "game/rooms/world_room/alphabet_matching_controller.h"
 #include "game/touch/drag_and_drop_with_multiple_touch.h"
 #include "game/world/layer_controller.h"
 #include "game/world/sections_container_controller.h"
@@ -221,6 +223,8 @@ void MovableObjectBehaviour::OnHeld() {
   if (self->name == Constants::NAME_AQUARIUS)
     if (AquariusBehaviour* milk = AquariusOf(*self)) milk->AquariusOnHeld();
   BringObjectToFront();
+  if (movableObjectType == MovableObjectType::STAMP && StampsContainerController::Instance)
+    StampsContainerController::Instance->UpdateStampStackSprite();
 }
 
 void MovableObjectBehaviour::BringObjectToFront() {
@@ -503,8 +507,26 @@ void MovableObjectBehaviour::CheckCurrentPositionToMoveLimitedPosition() {
   if (defaultParent) self->SetParent(defaultParent, true);
   TurnToNormalScale();
   if (movableObjectType == MovableObjectType::STAMP) {
-    // The stamp boards have no free-slot answer yet: a stamp always goes home.
-    OnResetLimitedObject();
+    auto* pile = self->parent() ? self->parent()->GetComponent<StampsContainerController>() : nullptr;
+    engine::SceneObject* slot = pile ? pile->ReturnAvaliableSlotForSelectedStamp(self) : nullptr;
+    if (slot) {
+      self->SetParent(slot, true);
+      movablePositionForLimitedObject = engine::Vector3::zero();
+      ChangeColliderActivity(false);
+      self->SetLocalEulerAngles(engine::Vector3::zero());
+      slideTween_ = engine::Tweens::LocalMove(self, engine::Vector3::zero(), kSnapSeconds)
+                        .SetOwner(this)
+                        .OnComplete([this, slot] {
+                          slideTween_ = {};
+                          if (isHeld || gameObject()->parent() != slot) return;  // taken again
+                          if (StampsContainerController::Instance)
+                            StampsContainerController::Instance->UpdateAffectedBoardTopSrpiteAlpha();
+                          OnSettledLimitedObject(false);
+                        });
+    } else {
+      OnResetLimitedObject();
+    }
+    if (StampsContainerController::Instance) StampsContainerController::Instance->UpdateStampStackSprite();
   } else {
     auto* fixture = self->parent() ? self->parent()->GetComponent<UnmovableObjectBehaviour>() : nullptr;
     const LimitedMovementStruct entry =
@@ -532,6 +554,9 @@ void MovableObjectBehaviour::CheckCurrentPositionToMoveLimitedPosition() {
                             if (isHeld || gameObject()->parent() != home) return;  // taken again
                             if (target) gameObject()->SetParent(targetParentForLimitedObject, true);
                             SetTMPColorAccordingToObjectCurrentState(false);
+                            if (movableObjectType == MovableObjectType::ALPHABET_CHARACTER &&
+                                AlphabetMatchingController::Instance)
+                              isWordCompleted = AlphabetMatchingController::Instance->CheckWordCompletion();
                             OnSettledLimitedObject(false);
                           });
       } else {

@@ -1,7 +1,6 @@
 #pragma once
-// The art room's stamp boards container (a fixture of type STAMP_BOARD_CONTAINER).
-//
-// So far only what the drag loop calls; the boards come with the stamp room.
+// The parent of the art room's stamp boards (a fixture of type STAMP_BOARD_CONTAINER).
+// Its first child is no board: the boards are its children from the second on.
 
 #include "engine/core/component.h"
 #include "engine/core/math.h"
@@ -16,8 +15,9 @@ class PlacementBoardsContainerBehaviour : public engine::ComponentBase<Placement
  public:
   static constexpr const char* kTypeName = "PlacementBoardsContainerBehaviour";
 
-  // The board nearest to the world point, or null. Not built yet: null.
-  engine::SceneObject* ReturnNearestStampBoard(engine::Vector3 /*mPosition*/) { return nullptr; }
+  // The board nearest to the world point `mPosition` (distance in three dimensions),
+  // never the first child; of boards at the same distance the later one. Null with no board.
+  engine::SceneObject* ReturnNearestStampBoard(engine::Vector3 mPosition) const;
 };
 
 }  // namespace game

@@ -306,6 +306,7 @@ void BM_MainSweepRow(benchmark::State& state) {
     state.counters["sweepRasterisations"] = cache.onDemandRasterisations() - firstFrameRasterisations;
     state.counters["mostRasterisationsPerFrame"] = mostRasterisations;
     state.counters["textures"] = static_cast<double>(cache.size());
+    state.counters["textureMB"] = static_cast<double>(cache.textureBytes()) / (1024.0 * 1024.0);
     state.SetLabel("worst in " + RoomAt(*main->runtime().activeScene(), worstX));
     main->runtime().RemoveSystem(render.get());
     render.reset();

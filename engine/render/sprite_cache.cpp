@@ -183,6 +183,13 @@ const SpriteTexture& SpriteCache::Get(std::string_view name) {
   return entries_.emplace(std::move(key), t).first->second;
 }
 
+size_t SpriteCache::textureBytes() const {
+  size_t bytes = 0;
+  for (const auto& [name, t] : entries_)
+    if (!t.placeholder) bytes += static_cast<size_t>(t.width) * static_cast<size_t>(t.height) * 4;
+  return bytes;
+}
+
 void SpriteCache::Prefetch(std::string_view name) {
   if (!renderer_) return;
   std::string key(name);

@@ -67,6 +67,8 @@ class SpriteCache {
   int onDemandRasterisations() const { return onDemand_; }
   int hits() const { return hits_; }
   size_t size() const { return entries_.size(); }
+  // The pixels of the textures kept, four bytes each.
+  size_t textureBytes() const;
   // True for a texture of this cache whose pixels are all fully opaque.
   bool IsOpaque(const SDL_Texture* texture) const { return opaque_.count(texture) != 0; }
 

@@ -18,6 +18,7 @@
 #include "engine/ui/ui_image.h"
 #include "engine/ui/ui_system.h"
 #include "engine/ui/ui_text.h"
+#include "game/touch/camera_movement_controller.h"
 
 using namespace engine;
 
@@ -218,5 +219,108 @@ void BM_MainClassroomFrame(benchmark::State& state) {
   main.runtime().RemoveSystem(&render);
 }
 BENCHMARK(BM_MainClassroomFrame)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+}  // namespace
+
+namespace {
+
+double MsSince(Uint64 start) {
+  return static_cast<double>(SDL_GetPerformanceCounter() - start) * 1000.0 / static_cast<double>(SDL_GetPerformanceFrequency());
+}
+
+// The name of the section nearest world x (the room the view is in).
+std::string RoomAt(engine::Scene& scene, float x) {
+  SceneObject* row = scene.FindByPath("SectionsContainer");
+  std::string best = "?";
+  float bestDistance = 1e30f;
+  for (int i = 0; row && i < row->childCount(); ++i) {
+    SceneObject* s = row->GetChild(i);
+    float d = std::abs(s->position().x - x);
+    if (d < bestDistance) {
+      bestDistance = d;
+      best = s->name;
+    }
+  }
+  return best;
+}
+
+// A fresh start of "Main" (cold sprite cache), then the camera carried from the first room
+// to the last at range(1) world units per second, one 60 Hz frame at a time: each frame is
+// run, drawn and presented. With range(0) the sprites of the scene are prefetched; without,
+// each is rasterised by the frame that first shows it.
+void BM_MainSweepRow(benchmark::State& state) {
+  Platform* platform = Headless();
+  if (!platform) {
+    state.SkipWithError("no headless OpenGL screen");
+    return;
+  }
+  const bool prefetch = state.range(0) != 0;
+  const float speed = static_cast<float>(state.range(1));
+  for (auto _ : state) {
+    Uint64 launch = SDL_GetPerformanceCounter();
+    auto main = std::make_unique<bench::GameScene>();
+    if (!main->Load()) {
+      state.SkipWithError("Main did not load");
+      break;
+    }
+    auto render = std::make_unique<RenderSystem>(platform->renderer());
+    render->SetPrefetch(prefetch);
+    main->runtime().AddSystem(render.get());
+    main->runtime().Frame(1.0f / 60);
+    Sync(platform->renderer());
+    const double firstFrameMs = MsSince(launch);
+    SpriteCache& cache = render->context().sprites();
+    const int firstFrameRasterisations = cache.onDemandRasterisations();
+    auto* controller = game::CameraMovementController::Instance;
+    if (!controller) {
+      state.SkipWithError("no camera controller");
+      break;
+    }
+    const float left = controller->leftEdgeLimitForXPosition, right = controller->rightEdgeLimitForXPosition;
+    double worst = 0, total = 0;
+    float worstX = left;
+    int frames = 0, over = 0, mostRasterisations = 0;
+    for (float x = left; x <= right + 1e-3f; x += speed / 60) {
+      controller->PlaceAt(x);
+      const int before = cache.onDemandRasterisations();
+      Uint64 start = SDL_GetPerformanceCounter();
+      main->runtime().Frame(1.0f / 60);
+      Sync(platform->renderer());
+      double ms = MsSince(start);
+      mostRasterisations = std::max(mostRasterisations, cache.onDemandRasterisations() - before);
+      ++frames;
+      total += ms;
+      if (ms > 1000.0 / 60) ++over;
+      if (ms > worst) {
+        worst = ms;
+        worstX = x;
+      }
+    }
+    state.SetIterationTime(firstFrameMs / 1000);
+    state.counters["startupMs"] = firstFrameMs;
+    state.counters["firstFrameRasterisations"] = firstFrameRasterisations;
+    state.counters["frames"] = frames;
+    state.counters["worstMs"] = worst;
+    state.counters["meanMs"] = total / frames;
+    state.counters["over16_7ms"] = over;
+    state.counters["sweepRasterisations"] = cache.onDemandRasterisations() - firstFrameRasterisations;
+    state.counters["mostRasterisationsPerFrame"] = mostRasterisations;
+    state.counters["textures"] = static_cast<double>(cache.size());
+    state.counters["textureMB"] = static_cast<double>(cache.textureBytes()) / (1024.0 * 1024.0);
+    state.SetLabel("worst in " + RoomAt(*main->runtime().activeScene(), worstX));
+    main->runtime().RemoveSystem(render.get());
+    render.reset();
+    main.reset();
+  }
+}
+BENCHMARK(BM_MainSweepRow)
+    ->ArgNames({"prefetch", "unitsPerSecond"})
+    ->Args({0, 20})
+    ->Args({1, 20})
+    ->Args({0, 60})
+    ->Args({1, 60})
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

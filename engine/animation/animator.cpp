@@ -6,6 +6,7 @@
 #include "engine/animation/animation_system.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
+#include "engine/render/sprite_library.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/ui/ui_image.h"
 
@@ -173,6 +174,8 @@ struct Animator::Playback {
           slot = static_cast<int>(sprites.size() - 1);
         }
         b.sprites.push_back(slot);
+        // Swapped in later: the renderer rasterises them ahead of the frame that shows one.
+        for (const SpriteKey& k : curve.keys) SpriteLibrary::Instance().Expect(k.sprite.name);
       }
       for (const ActiveCurve& curve : clip.active) {
         SceneObject* o = find(clip, "active curve", curve.path);

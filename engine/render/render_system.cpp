@@ -10,6 +10,7 @@
 #include "engine/platform/screen.h"
 #include "engine/render/camera.h"
 #include "engine/render/particle_system.h"
+#include "engine/render/sprite_library.h"
 #include "engine/render/sprite_mask.h"
 #include "engine/render/text_label.h"
 
@@ -97,7 +98,8 @@ void RenderSystem::DrawFrame() {
 
 void RenderSystem::DrawWorld(const Camera& cam) {
   float ppu = cam.pixelsPerUnit();
-  context_.sprites().SetDensity(ppu);
+  bool newDensity = context_.sprites().SetDensity(ppu);
+  if (prefetch_) context_.sprites().UploadReady(kUploadBudgetMs);
   Affine2D toScreen = cam.WorldToScreenMatrix();
   Rect view = cam.viewRect();
   std::vector<const Scene*> scenes;
@@ -116,6 +118,37 @@ void RenderSystem::DrawWorld(const Camera& cam) {
     }
     i = DrawMaskedRun(i, toScreen, ppu);
   }
+  if (!prefetch_) return;
+  // Animation frames first: they may be wanted on the next frame anywhere in the row.
+  const std::vector<std::string>& expected = SpriteLibrary::Instance().expected();
+  const Scene* active = scenes.empty() ? nullptr : scenes.front();
+  const bool again = newDensity || active != prefetchedScene_;
+  if (again || expectedQueued_ > expected.size()) expectedQueued_ = 0;  // textures dropped, or a library cleared
+  for (; expectedQueued_ < expected.size(); ++expectedQueued_) context_.sprites().Prefetch(expected[expectedQueued_]);
+  if (again) {
+    prefetchedScene_ = active;
+    PrefetchScenes(scenes, view);
+  }
+}
+
+void RenderSystem::PrefetchScenes(const std::vector<const Scene*>& scenes, const Rect& view) {
+  CollectDrawList(scenes, prefetchList_, nullptr);
+  struct Wanted {
+    float distance;
+    const std::string* name;
+  };
+  std::vector<Wanted> wanted;
+  Vector2 centre = view.center();
+  auto want = [&](const std::string& name, const Affine2D& world) {
+    if (!name.empty()) wanted.push_back({std::hypot(world.tx - centre.x, world.ty - centre.y), &name});
+  };
+  for (const engine::DrawItem& item : prefetchList_.items) {
+    if (item.kind == DrawKind::Sprite) want(static_cast<const SpriteRenderer*>(item.component)->sprite.name, item.world);
+    if (item.kind == DrawKind::Particles) want(static_cast<const ParticleSystem*>(item.component)->sprite.name, item.world);
+  }
+  for (const MaskItem& m : prefetchList_.masks) want(m.mask->sprite.name, m.world);
+  std::stable_sort(wanted.begin(), wanted.end(), [](const Wanted& a, const Wanted& b) { return a.distance < b.distance; });
+  for (const Wanted& w : wanted) context_.sprites().Prefetch(*w.name);
 }
 
 void RenderSystem::DrawItem(const engine::DrawItem& item, const Affine2D& toScreen, float ppu) {

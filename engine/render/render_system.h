@@ -40,6 +40,14 @@ class RenderSystem : public FrameSystem {
   bool SaveScreenshot(const std::string& path);
   // Tests and benchmarks may draw without presenting.
   void SetPresentEachFrame(bool on) { present_ = on; }
+  // On a new scene or density, every sprite the scenes draw is queued for the sprite
+  // cache's worker, nearest the view first, after the frame has drawn what it shows;
+  // ahead of them, and later as they become known, the sprites the library expects
+  // (animation frames).
+  // Each frame then makes textures of the finished ones within a small budget.
+  // Off, sprites are rasterised by the frame that first shows them (benchmarks compare).
+  void SetPrefetch(bool on) { prefetch_ = on; }
+  static constexpr double kUploadBudgetMs = 2.0;
 
   void AddScreenLayer(ScreenLayer* layer);
   void RemoveScreenLayer(ScreenLayer* layer);
@@ -56,6 +64,7 @@ class RenderSystem : public FrameSystem {
 
  private:
   void DrawWorld(const Camera& cam);
+  void PrefetchScenes(const std::vector<const Scene*>& scenes, const Rect& view);
   void DrawItem(const DrawItem& item, const Affine2D& toScreen, float ppu);
   void DrawSprite(const SpriteRenderer& sr, const Affine2D& m);
   // Draws the masked run starting at `begin`; returns the index after it.
@@ -74,6 +83,10 @@ class RenderSystem : public FrameSystem {
   bool masksUnsupported_ = false;
   SDL_Texture* dot_ = nullptr;
   bool present_ = true;
+  bool prefetch_ = true;
+  const Scene* prefetchedScene_ = nullptr;  // the active scene whose sprites were queued
+  size_t expectedQueued_ = 0;               // of SpriteLibrary::expected()
+  DrawList prefetchList_;
   bool warnedNoCamera_ = false;
   FrameStats stats_;
 };

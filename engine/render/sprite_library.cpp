@@ -86,7 +86,13 @@ SpriteLibrary& SpriteLibrary::Instance() {
 
 void SpriteLibrary::SetSearchPaths(std::vector<std::string> dirs) {
   dirs_ = std::move(dirs);
-  sources_.clear();
+  Clear();
+}
+
+void SpriteLibrary::Expect(std::string_view name) {
+  if (name.empty()) return;
+  auto [it, added] = expectedSet_.emplace(name);
+  if (added) expected_.push_back(*it);
 }
 
 const SpriteSource& SpriteLibrary::Get(std::string_view name) {

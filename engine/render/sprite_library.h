@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/core/math.h"
@@ -36,11 +37,22 @@ class SpriteLibrary {
   // once (naming it) and gives a source with ok == false and a 1 x 1 world size.
   const SpriteSource& Get(std::string_view name);
   Vector2 WorldSize(std::string_view name) { return Get(name).worldSize; }
-  void Clear() { sources_.clear(); }
+  void Clear() {
+    sources_.clear();
+    expected_.clear();
+    expectedSet_.clear();
+  }
+
+  // Sprites that will be shown without standing in the scene yet (an animation's frames),
+  // in the order first named; the renderer rasterises them ahead of need.
+  void Expect(std::string_view name);
+  const std::vector<std::string>& expected() const { return expected_; }
 
  private:
   std::vector<std::string> dirs_;
   std::unordered_map<std::string, std::unique_ptr<SpriteSource>> sources_;
+  std::vector<std::string> expected_;
+  std::unordered_set<std::string> expectedSet_;
 };
 
 // The size in SVG pixels of an SVG document: its viewBox, else its width and height.

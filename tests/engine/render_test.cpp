@@ -640,6 +640,60 @@ TEST_F(HeadlessRenderTest, SvgRasterisedOncePerDensity) {
   EXPECT_EQ(cache.Get("ball").width, 240);
 }
 
+TEST_F(HeadlessRenderTest, SpritesAlongTheRowAndAnimationFramesAreReadyBeforeAnyFrameShowsThem) {
+  Camera* cam = MakeCamera(2);
+  Sprite("Here", "ball", {0, 0, 0});
+  Sprite("Far", "red_square", {40, 0, 0});
+  Sprite("Near", "brick", {20, 0, 0});
+  SpriteLibrary::Instance().Expect("white_square");  // an animation frame, in no renderer yet
+  SpriteCache& cache = render->context().sprites();
+  struct Step {
+    float size;  // the camera's: 1 doubles the density, and every texture is made again
+    int onDemand;
+  };
+  for (Step step : {Step{2, 1}, Step{1, 2}}) {
+    SCOPED_TRACE(step.size);
+    cam->orthographicSize = step.size;
+    cam->gameObject()->SetLocalPosition({0, 0, -10});
+    render->DrawFrame();  // the first frame rasterises what it shows; the rest is queued
+    EXPECT_EQ(cache.onDemandRasterisations(), step.onDemand);
+    cache.FinishPrefetch();
+    EXPECT_EQ(cache.prefetchPending(), 0u);
+    EXPECT_EQ(cache.size(), 4u);
+    for (float x : {20.0f, 40.0f, 0.0f}) {
+      cam->gameObject()->SetLocalPosition({x, 0, -10});
+      render->DrawFrame();
+    }
+    EXPECT_EQ(cache.onDemandRasterisations(), step.onDemand);  // no frame waited for art
+    EXPECT_EQ(cache.Get("white_square").width, static_cast<int>(120 / step.size));  // 1 unit wide
+  }
+  EXPECT_EQ(cache.rasterisations(), 8);
+}
+
+TEST_F(HeadlessRenderTest, APrefetchedSpriteAskedForEarlyOrClearedIsMadeOnceOrNotAtAll) {
+  MakeCamera(2);
+  render->DrawFrame();
+  SpriteCache& cache = render->context().sprites();
+  cache.Prefetch("ball");
+  cache.Prefetch("ball");
+  EXPECT_EQ(cache.Get("ball").width, 120);  // ready or not, Get has it now
+  cache.FinishPrefetch();
+  EXPECT_EQ(cache.size(), 1u);
+  EXPECT_EQ(cache.rasterisations(), 1);  // the worker's copy or the frame's, never both
+  for (const char* name : {"brick", "red_square", "white_square"}) cache.Prefetch(name);
+  cache.Prefetch("no_such_sprite");  // nothing to rasterise: Get gives the placeholder
+  EXPECT_EQ(cache.prefetchPending(), 3u);
+  cache.Clear();
+  cache.FinishPrefetch();
+  EXPECT_EQ(cache.size(), 0u);
+  EXPECT_EQ(cache.prefetchPending(), 0u);
+  // Switched off, a frame queues nothing.
+  Sprite("Far", "brick", {40, 0, 0});
+  render->SetPrefetch(false);
+  render->DrawFrame();
+  EXPECT_EQ(cache.prefetchPending(), 0u);
+}
+
 TEST_F(HeadlessRenderTest, TurkishTextIsCachedAcrossFramesAndColours) {
   TextCache& texts = render->context().texts();
   EXPECT_FALSE(texts.fontFile().empty());

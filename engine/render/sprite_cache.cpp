@@ -81,8 +81,12 @@ SpriteTexture SpriteCache::Rasterise(std::string_view name) {
   t.worldSize = src.worldSize;
   if (src.ok && renderer_) {
     float ppu = density_ > 0 ? density_ : 100.0f;
-    int w = std::clamp(static_cast<int>(std::ceil(src.worldSize.x * ppu)), 1, maxTextureSize_);
-    int h = std::clamp(static_cast<int>(std::ceil(src.worldSize.y * ppu)), 1, maxTextureSize_);
+    // Clamped while still a float: a size past the int range does not convert.
+    auto pixels = [&](float world) {
+      float p = std::ceil(world * ppu);
+      return p >= 1 ? static_cast<int>(std::min(p, static_cast<float>(maxTextureSize_))) : 1;
+    };
+    int w = pixels(src.worldSize.x), h = pixels(src.worldSize.y);
     SDL_RWops* rw = SDL_RWFromConstMem(src.svg.data(), static_cast<int>(src.svg.size()));
     SDL_Surface* surface = rw ? IMG_LoadSizedSVG_RW(rw, w, h) : nullptr;
     if (rw) SDL_RWclose(rw);

@@ -7,8 +7,9 @@ JOBS       ?= $(shell nproc)
 PREFIX     ?= /usr/local
 ARGS       ?=
 CMAKE_ARGS ?=
+FUZZ_SECONDS ?= 60
 
-.PHONY: all deps configure build game run test bench install sanitize clean identities
+.PHONY: all deps configure build game run test bench install sanitize fuzz clean identities
 
 all: build
 
@@ -55,5 +56,21 @@ sanitize:
 	cd build-sanitize && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --output-on-failure -j $(JOBS)
 
+# The fuzzers, built by clang with libFuzzer and the sanitizers, each run for FUZZ_SECONDS.
+# New inputs go to build-fuzz/corpus (the seeds in tests/fuzz stay as they are); an
+# input that fails is left in build-fuzz/artifacts.
+FUZZERS = saved_record content script
+fuzz:
+	@tools/install_deps.sh clang
+	cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ -DSCHOOL_FUZZ=ON
+	cmake --build build-fuzz -j $(JOBS) $(addprefix --target fuzz_,$(FUZZERS))
+	@mkdir -p build-fuzz/artifacts
+	@for f in $(FUZZERS); do \
+	  mkdir -p build-fuzz/corpus/$$f; \
+	  echo "fuzz_$$f: $(FUZZ_SECONDS) s"; \
+	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 build-fuzz/fuzz_$$f -max_total_time=$(FUZZ_SECONDS) \
+	    -artifact_prefix=build-fuzz/artifacts/$$f- -print_final_stats=1 build-fuzz/corpus/$$f tests/fuzz/$$f || exit 1; \
+	done
+
 clean:
-	rm -rf $(BUILD) build-sanitize
+	rm -rf $(BUILD) build-sanitize build-fuzz

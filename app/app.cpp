@@ -4,8 +4,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "app/state_dump.h"
 #include "engine/animation/animation_bindings.h"
@@ -14,6 +12,7 @@
 #include "engine/audio/audio_library.h"
 #include "engine/audio/audio_system.h"
 #include "engine/input/input_system.h"
+#include "engine/json/json_read.h"
 #include "engine/input/pick_order.h"
 #include "engine/input/sdl_input.h"
 #include "engine/physics/physics_world.h"
@@ -49,15 +48,6 @@ namespace {
 constexpr float kHeadlessFrame = 1.0f / 60.0f;
 constexpr int kTapFinger = 9;
 const std::vector<std::string> kBuildList = {"Splash", "HomePage", "Main"};
-
-bool ReadFile(const std::string& path, std::string& out) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream s;
-  s << in.rdbuf();
-  out = s.str();
-  return true;
-}
 
 // The object a script target names: a path from a scene root when it has a '/', else
 // the first active object of that name (the active scene first, then the kept one).
@@ -394,9 +384,9 @@ int App::RunScript(const Script& script) {
 int App::Run() {
   Script script;
   if (!options_.script.empty()) {
-    std::string text;
-    if (!ReadFile(options_.script, text)) {
-      engine::Log::Error("cannot read the script ", options_.script);
+    std::string text, why;
+    if (!engine::ReadTextFile(options_.script, text, why)) {
+      engine::Log::Error("cannot read the script ", options_.script, ": ", why);
       return 2;
     }
     script = ParseScript(text);

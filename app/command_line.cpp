@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "app/script.h"
+
 namespace app {
 namespace {
 
@@ -86,7 +88,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
       o.dpi = d;
     } else if (a == "--frames") {
       long n;
-      if (!value(v) || !ParseNumber(v, n) || n < 0) return fail("--frames needs a count of 0 or more, got \"" + v + "\"");
+      if (!value(v) || !ParseNumber(v, n) || n < 0 || n > kMaxFrames)
+        return fail("--frames needs a count from 0 to " + std::to_string(kMaxFrames) + ", got \"" + v + "\"");
       o.frames = n;
     } else if (a == "--script-resume-line") {
       int n;

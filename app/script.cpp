@@ -108,15 +108,17 @@ Script ParseScript(const std::string& text) {
     auto finger = [&](const std::string& s) {
       return ParseInt(s, c.finger) && c.finger >= 0 && c.finger <= 9;
     };
+    const std::string frameRange = " from 0 to " + std::to_string(kMaxFrames);
     const std::string& op = w[0];
     size_t n = w.size();
     if (op == "frames" && n == 2) {
       c.op = ScriptOp::Frames;
-      if (!ParseInt(w[1], c.count) || c.count < 0) return bad("frames needs a count of 0 or more");
+      if (!ParseInt(w[1], c.count) || c.count < 0 || c.count > kMaxFrames) return bad("frames needs a count" + frameRange);
     } else if (op == "wait" && n == 2) {
       c.op = ScriptOp::Wait;
       float s;
-      if (!ParseFloat(w[1], s) || s < 0) return bad("wait needs seconds of 0 or more");
+      if (!ParseFloat(w[1], s) || s < 0 || s > kMaxWaitSeconds)
+        return bad("wait needs seconds from 0 to " + std::to_string(static_cast<int>(kMaxWaitSeconds)));
       c.seconds = s;
     } else if (op == "down" && n == 3) {
       c.op = ScriptOp::Down;
@@ -127,12 +129,12 @@ Script ParseScript(const std::string& text) {
       c.count = 10;
       if (!finger(w[1])) return bad("finger must be 0 to 9");
       if (!ParseTarget(w[2], c.target, why)) return bad(why);
-      if (n == 5 && (w[3] != "frames" || !ParseInt(w[4], c.count) || c.count < 1))
-        return bad("move ends with \"frames N\", N at least 1");
+      if (n == 5 && (w[3] != "frames" || !ParseInt(w[4], c.count) || c.count < 1 || c.count > kMaxFrames))
+        return bad("move ends with \"frames N\", N from 1 to " + std::to_string(kMaxFrames));
     } else if (op == "hold" && n == 3) {
       c.op = ScriptOp::Hold;
       if (!finger(w[1])) return bad("finger must be 0 to 9");
-      if (!ParseInt(w[2], c.count) || c.count < 0) return bad("hold needs a count of frames");
+      if (!ParseInt(w[2], c.count) || c.count < 0 || c.count > kMaxFrames) return bad("hold needs a count of frames" + frameRange);
     } else if ((op == "up" && (n == 2 || n == 3)) || (op == "cancel" && n == 2)) {
       c.op = op == "up" ? ScriptOp::Up : ScriptOp::Cancel;
       if (!finger(w[1])) return bad("finger must be 0 to 9");

@@ -25,6 +25,11 @@
 
 namespace app {
 
+// Bounds of one command: about 4.6 hours of game time in frames, and ten minutes of
+// waiting, so a typo cannot make a headless run that never ends.
+constexpr long kMaxFrames = 1'000'000;
+constexpr double kMaxWaitSeconds = 600;
+
 struct ScriptTarget {
   bool isObject = false;
   std::string object;    // name or path, without '@'

@@ -1,7 +1,6 @@
 #include "app/state_dump.h"
 
 #include <algorithm>
-#include <fstream>
 #include <unordered_map>
 #include <nlohmann/json.hpp>
 
@@ -15,6 +14,7 @@
 #include "engine/render/draw_order.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/render/text_label.h"
+#include "engine/storage/file_write.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_image.h"
 #include "engine/ui/ui_text.h"
@@ -149,13 +149,9 @@ std::string StateDump(engine::Runtime& runtime, const engine::PrefStore* prefs, 
 
 bool WriteStateDump(const std::string& path, engine::Runtime& runtime, const engine::PrefStore* prefs,
                     const IdentityFn& identity) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (!out) {
-    engine::Log::Error("cannot write the state dump to ", path);
-    return false;
-  }
-  out << StateDump(runtime, prefs, identity);
-  return static_cast<bool>(out);
+  if (engine::WriteFileReplacing(path, StateDump(runtime, prefs, identity))) return true;
+  engine::Log::Error("the state dump ", path, " was not written");
+  return false;
 }
 
 }  // namespace app

@@ -46,6 +46,12 @@ bool ParseJson(std::string_view text, nlohmann::json& out, std::string& error, c
         return true;
     }
   };
+  // The parser takes a NUL byte for the end of the text and would quietly drop the rest.
+  if (size_t nul = text.find('\0'); nul != std::string_view::npos) {
+    error = "a NUL byte at line " + std::to_string(1 + std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(nul), '\n')) +
+            " (not a text file?)";
+    return false;
+  }
   auto deep = [&] { return "arrays and objects nested deeper than " + std::to_string(options.maxDepth) + " levels"; };
   try {
     json parsed = json::parse(text.begin(), text.end(), watch, /*allow_exceptions=*/true, options.allowComments);

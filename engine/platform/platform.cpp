@@ -6,9 +6,11 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "engine/core/log.h"
 #include "engine/platform/screen.h"
+#include "engine/storage/file_write.h"
 
 namespace engine {
 
@@ -242,12 +244,32 @@ bool SaveRendererPng(SDL_Renderer* renderer, const std::string& path) {
       for (int x = 0; x < w; ++x) row[x] |= 0xFF000000u;
     }
   }
-  if (ok && IMG_SavePNG(shot, path.c_str()) != 0) {
-    Log::Error("screenshot ", path, " not saved: ", IMG_GetError());
-    ok = false;
+  // Encoded in memory first, so a failed write never leaves a short picture.
+  std::string png;
+  if (ok) {
+    SDL_RWops* sink = SDL_AllocRW();
+    ok = sink != nullptr;
+    if (sink) {
+      sink->hidden.unknown.data1 = &png;
+      sink->size = [](SDL_RWops*) -> Sint64 { return -1; };
+      sink->seek = [](SDL_RWops*, Sint64, int) -> Sint64 { return -1; };
+      sink->read = [](SDL_RWops*, void*, size_t, size_t) -> size_t { return 0; };
+      sink->write = [](SDL_RWops* rw, const void* p, size_t size, size_t n) -> size_t {
+        static_cast<std::string*>(rw->hidden.unknown.data1)->append(static_cast<const char*>(p), size * n);
+        return n;
+      };
+      sink->close = [](SDL_RWops* rw) {
+        SDL_FreeRW(rw);
+        return 0;
+      };
+      if (IMG_SavePNG_RW(shot, sink, 1) != 0) {
+        Log::Error("screenshot ", path, " not saved: ", IMG_GetError());
+        ok = false;
+      }
+    }
   }
   SDL_FreeSurface(shot);
-  return ok;
+  return ok && WriteFileReplacing(path, png);
 }
 
 }  // namespace engine

@@ -1,8 +1,10 @@
 #include "engine/render/camera.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
+#include "engine/core/log.h"
 #include "engine/core/scene_object.h"
 #include "engine/platform/screen.h"
 
@@ -38,6 +40,12 @@ Camera* Camera::main() {
 }
 
 void Camera::OnEnable() {
+  // Every conversion divides by the size: a view of no height would put the world at infinity.
+  if (!(orthographicSize > 0) || !std::isfinite(orthographicSize)) {
+    Log::Error("camera ", gameObject()->name, ": orthographicSize ", orthographicSize,
+               " is not a size above 0; it shows 5 units instead");
+    orthographicSize = 5;
+  }
   auto& list = Enabled();
   if (std::find(list.begin(), list.end(), this) == list.end()) list.push_back(this);
 }

@@ -104,8 +104,13 @@ SDL_Texture* SpriteCache::Placeholder() {
 bool SpriteCache::PixelSize(const SpriteSource& src, int& w, int& h) const {
   if (!src.ok || !renderer_) return false;
   float ppu = density_ > 0 ? density_ : 100.0f;
-  w = std::clamp(static_cast<int>(std::ceil(src.worldSize.x * ppu)), 1, maxTextureSize_);
-  h = std::clamp(static_cast<int>(std::ceil(src.worldSize.y * ppu)), 1, maxTextureSize_);
+  // Clamped while still a float: a size past the int range does not convert.
+  auto pixels = [&](float world) {
+    float p = std::ceil(world * ppu);
+    return p >= 1 ? static_cast<int>(std::min(p, static_cast<float>(maxTextureSize_))) : 1;
+  };
+  w = pixels(src.worldSize.x);
+  h = pixels(src.worldSize.y);
   return true;
 }
 

@@ -230,9 +230,15 @@ void CameraMovementController::HandleAdditionalMovementOnTouchEnded() {
             if (x >= leftEdgeLimitForXPosition && x <= rightEdgeLimitForXPosition) return;
             SetCameraX(x < leftEdgeLimitForXPosition ? leftEdgeLimitForXPosition : rightEdgeLimitForXPosition);
             additionalMovementTween.Kill();
-            hasAdditionalMovement = false;
+            GlideEnded();
           })
-          .OnComplete([this] { hasAdditionalMovement = false; });
+          .OnComplete([this] { GlideEnded(); });
+}
+
+void CameraMovementController::GlideEnded() {
+  hasAdditionalMovement = false;
+  // The last finger stored where the glide began; a restart comes back where it ended.
+  PlayerPrefsUtils::SetCAMERA_POSITION(gameObject()->position().x);
 }
 
 void CameraMovementController::PlaceAt(float x, std::optional<float> y) {

@@ -92,6 +92,7 @@ class CameraMovementController : public engine::ComponentBase<CameraMovementCont
   float ClampX(float x) const;
   std::vector<engine::SceneObject*> Sections() const;
   void KillGlideForSwipe();
+  void GlideEnded();
   void FollowScreen(const engine::Camera* cam);
 };
 

@@ -60,14 +60,20 @@ TEST(ScriptParse, BadLinesNameTheirLine) {
     const char* error;
   } cases[] = {
       {"frames 2\njump 3\n", "line 2: unknown command \"jump\""},
-      {"frames -1\n", "line 1: frames needs a count of 0 or more"},
+      {"frames -1\n", "line 1: frames needs a count from 0 to 1000000"},
+      // A slip of the finger must not make a run that never ends.
+      {"frames 1000001\n", "line 1: frames needs a count from 0 to 1000000"},
+      {"down 0 1,2\nhold 0 99999999999\n", "line 2: hold needs a count of frames from 0 to 1000000"},
+      {"move 0 1,2 frames 1000001\n", "line 1: move ends with \"frames N\", N from 1 to 1000000"},
+      {"wait 600.5\n", "line 1: wait needs seconds from 0 to 600"},
+      {"wait 1e30\n", "line 1: wait needs seconds from 0 to 600"},
       {"frames\n", "line 1: wrong arguments for \"frames\""},
       {"down 10 1,2\n", "line 1: finger must be 0 to 9"},
       {"down 0 nowhere\n", "line 1: bad target \"nowhere\" (expected X,Y or @NAME)"},
       {"tap @\n", "line 1: empty object name in \"@\""},
       {"tap @Apple+1\n", "line 1: bad offset in \"@Apple+1\" (expected +DX,DY in world units)"},
-      {"move 0 1,2 frames 0\n", "line 1: move ends with \"frames N\", N at least 1"},
-      {"wait soon\n", "line 1: wait needs seconds of 0 or more"},
+      {"move 0 1,2 frames 0\n", "line 1: move ends with \"frames N\", N from 1 to 1000000"},
+      {"wait soon\n", "line 1: wait needs seconds from 0 to 600"},
       {"camera left\n", "line 1: camera needs X, X,Y or an @target"},
       {"camera 60,\n", "line 1: camera needs X, X,Y or an @target"},
       {"camera 60,-7.5,1\n", "line 1: camera needs X, X,Y or an @target"},

@@ -52,14 +52,19 @@ TEST(Headless, ScriptDumpsReloadsAndRestartsIntoTheSameScene) {
 TEST(Headless, BadInputExitsWithCodeTwo) {
   e2e::TempDir dir;
   dir.Write("bad.txt", "frames 1\nfly away\n");
+  dir.Write("long_wait.txt", "wait 601\n");
   struct Case {
     std::vector<std::string> args;
-    const char* inLog;
+    std::string inLog;
   } cases[] = {
       {{"--no-such-flag"}, "unknown option"},
       {{"--frames", "many"}, "--frames needs a count"},
       {{"--script", dir.File("bad.txt")}, "line 2: unknown command \"fly\""},
       {{"--script", dir.File("missing.txt")}, "cannot read the script"},
+      // A folder read as a script would play nothing and pass.
+      {{"--script", dir.path()}, "cannot read the script " + dir.path() + ": a folder, not a file"},
+      {{"--frames", "1000001"}, "--frames needs a count from 0 to 1000000, got \"1000001\""},
+      {{"--script", dir.File("long_wait.txt")}, "line 1: wait needs seconds from 0 to 600"},
   };
   for (const Case& c : cases) {
     e2e::Run run = RunGame(dir.path(), c.args);
@@ -103,6 +108,64 @@ TEST(Headless, ExitCodesMatchTheReadme) {
     EXPECT_EQ(run.exitCode, c.code) << what << "\n" << run.log;
     EXPECT_NE(run.log.find(c.inLog), std::string::npos) << what << "\n" << run.log;
   }
+}
+
+// A dump or screenshot that cannot be written fails the run and never leaves a short
+// file: the old one stays, or there is none.
+TEST(Headless, AFailedDumpOrScreenshotFailsTheRunAndLeavesNoShortFile) {
+  e2e::TempDir dir;
+  const std::string data = dir.File("data");
+  const std::string missing = dir.File("no/such/folder/out");
+  // A file size limit stands in for a full disk: writes past 16 KB fail.
+  const std::string diskFull = "sh -c 'trap \"\" XFSZ; ulimit -f 32; exec \"$0\" \"$@\"'";
+  struct Case {
+    const char* what;
+    std::string env;
+    std::string script;  // empty: none
+    std::vector<std::string> args;
+    int code;
+    std::string file;    // the file that must not be short
+    const char* inLog;
+  } cases[] = {
+      {"dump into a missing folder", "", "frames 1\ndump " + missing + ".json\n", {}, 2, missing + ".json",
+       "dump failed"},
+      {"screenshot into a missing folder", "", "frames 1\nscreenshot " + missing + ".png\n", {}, 2, missing + ".png",
+       "screenshot failed"},
+      {"dump on a full disk", diskFull, "frames 1\ndump " + dir.File("full.json") + "\n", {}, 2, dir.File("full.json"),
+       "dump failed"},
+      {"screenshot on a full disk", diskFull, "frames 1\nscreenshot " + dir.File("full.png") + "\n", {}, 2,
+       dir.File("full.png"), "screenshot failed"},
+      {"--dump-state on a full disk", diskFull, "", {"--frames", "1", "--dump-state", dir.File("end.json")}, 1,
+       dir.File("end.json"), "the state dump"},
+      {"--dump-state naming a folder", "", "", {"--frames", "1", "--dump-state", dir.path()}, 1, "", "the state dump"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (!c.file.empty() && std::filesystem::exists(std::filesystem::path(c.file).parent_path()))
+      dir.Write(std::filesystem::path(c.file).filename().string(), "old");
+    std::vector<std::string> args = {"--headless", "--data-dir", data, "--scene", "Main"};
+    if (!c.script.empty()) {
+      dir.Write("s.txt", c.script);
+      args.insert(args.end(), {"--script", dir.File("s.txt")});
+    }
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    e2e::Run run = e2e::RunBinary(c.env, args);
+    EXPECT_EQ(run.exitCode, c.code) << run.log;
+    EXPECT_NE(run.log.find(c.inLog), std::string::npos) << run.log;
+    EXPECT_NE(run.log.find("cannot write"), std::string::npos) << run.log;
+    if (c.file.empty()) continue;
+    std::error_code ec;
+    if (std::filesystem::exists(std::filesystem::path(c.file).parent_path())) {
+      std::ifstream in(c.file);
+      std::string kept((std::istreambuf_iterator<char>(in)), {});
+      EXPECT_EQ(kept, "old");
+    } else {
+      EXPECT_FALSE(std::filesystem::exists(c.file, ec));
+    }
+  }
+  // Nothing half written is left beside them.
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+    EXPECT_EQ(entry.path().filename().string().find(".part"), std::string::npos) << entry.path();
 }
 
 }  // namespace

@@ -125,6 +125,27 @@ TEST(TouchEndToEnd, ASwipeJustAfterALiftGoesAsTheSameSwipeAlone) {
   }
 }
 
+// The last finger stores the camera where the glide begins; once the glide ends the store
+// holds where it ended (all a kill would leave), in the row and at its end, and a restart
+// finds it there.
+TEST(TouchEndToEnd, ARestartAfterAFlingFindsTheCameraWhereTheGlideEnded) {
+  struct Case {
+    const char* what;
+    const char* start;
+  } cases[] = {{"mid-row", "@SectionsContainer/Library"}, {"stopped at the row's end", "160"}};
+  for (const Screen& s : kScreens) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(s.Name() + ", " + c.what);
+      Played p = Play(s, "frames 10\ncamera " + std::string(c.start) + "\nframes 2\n" + s.Flick() +
+                             "dump lifted\nwait 3\ndump end\nrestart\nframes 2\ndump again\n");
+      ASSERT_EQ(p.run.exitCode, 0) << p.run.log;
+      EXPECT_GT(CameraX(p, "end"), CameraX(p, "lifted") + 0.5);  // it glided on after the lift
+      EXPECT_NEAR(p.dumps.at("end")["prefs"]["CAMERA_POSITION"]["float"].get<double>(), CameraX(p, "end"), 1e-4);
+      EXPECT_NEAR(CameraX(p, "again"), CameraX(p, "end"), 1e-3);
+    }
+  }
+}
+
 TEST(TouchEndToEnd, TheViewNeverShowsPastTheEndsOfTheRow) {
   for (const Screen& s : kScreens) {
     SCOPED_TRACE(s.Name());

@@ -191,9 +191,10 @@ TEST(TouchScript, AFastSwipeFlingsTheCameraOnWithAGlide) {
   EXPECT_NEAR(p.CameraX("gliding"), Glide(dragged, to, 19), 1e-3);
   EXPECT_LT(p.CameraX("gliding"), to - 0.02);
   EXPECT_NEAR(p.CameraX("end"), to, 1e-3);
-  // Saved on the first frame without fingers, before that frame's glide step; the
-  // rest of the glide waits for the next lift.
-  EXPECT_NEAR(p.SavedCameraX("end"), Glide(dragged, to, 1), 1e-3);
+  // Saved on the first frame without fingers, before that frame's glide step, and
+  // again where the glide ends.
+  EXPECT_NEAR(p.SavedCameraX("gliding"), Glide(dragged, to, 1), 1e-3);
+  EXPECT_NEAR(p.SavedCameraX("end"), to, 1e-3);
 }
 
 TEST(TouchScript, ShortSwipesFlingOnlyPastTheirThreshold) {

@@ -157,6 +157,12 @@ std::vector<BrokenCase> BrokenCases() {
       {"JSON nested too deep", {{"scenes/S", deepJson}}, file + "arrays and objects nested deeper than 256 levels"},
       {"repeated key", {{"scenes/S", scene(R"({"name": "A", "components": [], "components": []})")}},
        file + "the key \"components\" appears twice in one object"},
+      // The parser would end the text at the NUL and build what came before it.
+      {"NUL byte in a scene", {{"scenes/S", scene(R"({"name": "A"})") + std::string(1, '\0') + "\n{"}},
+       file + "a NUL byte at line 1 (not a text file?)"},
+      {"NUL byte in a prefab",
+       {{"prefabs/P", std::string("{\"children\": []}\n\n") + std::string(1, '\0')}, {"scenes/S", scene(R"({"prefab": "P"})")}},
+       "assets/prefabs/P.json: a NUL byte at line 3 (not a text file?)..."},
       {"missing file", {}, "assets/scenes/Nope.json: no such file", "Nope"},
       {"bad scene name", {}, "not a scene name: \"../S\"", "../S"},
       {"not a scene", {{"scenes/S", "[]"}}, file + "expected an object {\"objects\": [...]}, got an array"},

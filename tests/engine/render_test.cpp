@@ -2,6 +2,7 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 
@@ -103,6 +104,32 @@ TEST_F(CameraTest, ConversionsFollowTheOrthographicFormulasAtSeveralAspects) {
     Destroy(cam->gameObject());
     runtime.Frame(0);
   }
+}
+
+TEST_F(CameraTest, ASizeOfNoHeightIsRefusedWithALogLine) {
+  struct Case {
+    float size;
+    float shown;
+    bool logged;
+  } cases[] = {
+      {0, 5, true}, {-2, 5, true}, {NAN, 5, true}, {INFINITY, 5, true}, {0.25f, 0.25f, false},
+  };
+  Log::SetCapture(true);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.size);
+    SceneObject* o = Object("Cam");
+    o->SetActive(false);
+    auto* cam = Add<Camera>(o);
+    cam->orthographicSize = c.size;  // as the scene file gave it, before the camera is enabled
+    o->SetActive(true);
+    EXPECT_EQ(cam->orthographicSize, c.shown);
+    EXPECT_TRUE(std::isfinite(cam->pixelsPerUnit()));
+    std::string log = Log::TakeCaptured();
+    EXPECT_EQ(log.find("orthographicSize") != std::string::npos, c.logged) << log;
+    Destroy(o);
+    runtime.Frame(0);
+  }
+  Log::SetCapture(false);
 }
 
 TEST_F(CameraTest, TurnedCameraRoundTrips) {
@@ -692,6 +719,16 @@ TEST_F(HeadlessRenderTest, APrefetchedSpriteAskedForEarlyOrClearedIsMadeOnceOrNo
   render->SetPrefetch(false);
   render->DrawFrame();
   EXPECT_EQ(cache.prefetchPending(), 0u);
+}
+
+// A tiny view asks for sprites far past the int range: they come out at the largest texture.
+TEST_F(HeadlessRenderTest, AHugeDensityRasterisesAtTheLargestTexture) {
+  MakeCamera(1e-30f);
+  Sprite("A", "ball", {0, 0, 0});
+  render->DrawFrame();
+  const SpriteTexture& t = render->context().sprites().Get("ball");
+  EXPECT_GT(t.width, 0);
+  EXPECT_LE(t.width, 4096);
 }
 
 TEST_F(HeadlessRenderTest, TurkishTextIsCachedAcrossFramesAndColours) {

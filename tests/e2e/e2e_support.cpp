@@ -68,6 +68,13 @@ const nlohmann::json* FindObject(const nlohmann::json& dump, const std::string& 
   return nullptr;
 }
 
+const nlohmann::json* FindNamed(const nlohmann::json& dump, const std::string& name) {
+  if (!dump.contains("objects")) return nullptr;
+  for (const auto& o : dump["objects"])
+    if (o.value("name", "") == name) return &o;
+  return nullptr;
+}
+
 const nlohmann::json& Played::Object(const std::string& dump, const std::string& path) const {
   static const nlohmann::json none = nlohmann::json::object();
   auto d = dumps.find(dump);

@@ -38,6 +38,8 @@ Run RunBinary(const std::string& env, const std::vector<std::string>& args);
 nlohmann::json ReadJson(const std::string& path);
 // The dumped object with this path, or null.
 const nlohmann::json* FindObject(const nlohmann::json& dump, const std::string& path);
+// The first dumped object of this name, wherever it hangs, or null.
+const nlohmann::json* FindNamed(const nlohmann::json& dump, const std::string& name);
 
 // A script played and the dumps it wrote, by name.
 struct Played {

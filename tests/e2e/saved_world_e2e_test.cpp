@@ -72,11 +72,7 @@ std::set<std::string> Listed(const fs::path& assets) {
   return ids;
 }
 
-const json* Named(const json& dump, const std::string& name) {
-  for (const json& o : dump["objects"])
-    if (o["name"] == name) return &o;
-  return nullptr;
-}
+const json* Named(const json& dump, const std::string& name) { return e2e::FindNamed(dump, name); }
 
 // Where an object is: its parent's path and its local position, to the hundredth.
 std::string Place(const json& dump, const std::string& name) {

@@ -22,12 +22,7 @@ const std::string kHall = "SectionsContainer/SportsHall/Layer1/";
 const std::string kHoop = kHall + "BasketballHoop/";
 const std::string kRoom = "SectionsContainer/MusicRoom/Layer1/";
 
-// The one object of that name in a dump, wherever it hangs; null when there is none.
-const json* Named(const json& dump, const std::string& name) {
-  for (const json& o : dump["objects"])
-    if (o["name"] == name) return &o;
-  return nullptr;
-}
+const json* Named(const json& dump, const std::string& name) { return e2e::FindNamed(dump, name); }
 double X(const json& o) { return o["worldPosition"][0].get<double>(); }
 double Y(const json& o) { return o["worldPosition"][1].get<double>(); }
 

@@ -18,6 +18,7 @@
 #include "game/frontend/fbs.h"
 #include "game/frontend/loading_controller.h"
 #include "game/frontend/logo_controller.h"
+#include "game/frontend/photo_controller.h"
 #include "game/frontend/lost_and_found_controller.h"
 #include "game/frontend/menu_ui_controller.h"
 #include "game/frontend/screen_video_controller.h"
@@ -127,6 +128,10 @@ void RegisterFrontendComponents(engine::ComponentRegistry& r) {
   r.Add<TutorialController>()
       .Field("tutorialHand1", &TutorialController::tutorialHand1)
       .Field("tutorialHand2", &TutorialController::tutorialHand2);
+  r.Add<PhotoController>()
+      .Field("hiddenInPhoto", &PhotoController::hiddenInPhoto)
+      .Field("flash", &PhotoController::flash)
+      .Field("shutterSound", &PhotoController::shutterSound);
   r.Add<UIButtonBehaviour>()
       .Field("buttonOffSprite", &UIButtonBehaviour::buttonOffSprite)
       .Field("buttonOnSprite", &UIButtonBehaviour::buttonOnSprite)

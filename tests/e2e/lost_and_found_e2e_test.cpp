@@ -19,6 +19,7 @@ const std::string kApple = kLayer + "/Shelf/Apple";
 const std::string kPear = kLayer + "/ObjectHolder/Pear";
 const std::string kRedPencil = kLayer + "/Table/PencilBox/Slot1/Pencil";
 const std::string kBluePencil = kLayer + "/Table/Pencil";
+const std::string kBook = kLayer + "/Child3/NAME_HAND_LEFT/Book";  // in a child's hand as built
 const std::string kBox = "Canvas/LostAndFoundBox";
 
 std::string Throw(const std::string& prop) {
@@ -71,13 +72,14 @@ void ExpectSameWorld(const json& earlier, const json& later) {
   }
 }
 
+// From a shelf, a holder and a child's hand.
 TEST(LostAndFoundEndToEnd, ThreeThrownPropsComeHomeAndNothingElseMoves) {
   e2e::TempDir dir;
-  e2e::Played p = e2e::PlayMain(dir, "frames 10\ndump start\n" + Throw(kApple) + Throw(kPear) + Throw(kRedPencil) +
+  e2e::Played p = e2e::PlayMain(dir, "frames 10\ndump start\n" + Throw(kBook) + Throw(kApple) + Throw(kPear) +
                                          "dump thrown\n" + HoldTheBox(120, "held") +
                                          "restart\nframes 10\ndump restarted\n");
   ASSERT_EQ(p.run.exitCode, 0) << p.run.log;
-  for (const std::string& prop : {kApple, kPear, kRedPencil}) {
+  for (const std::string& prop : {kApple, kPear, kBook}) {
     SCOPED_TRACE(prop);
     const std::string id = p.Object("start", prop)["id"];
     EXPECT_FALSE(e2e::FindObject(p.dumps.at("thrown"), prop));  // not where it was: hidden in the bin
@@ -89,6 +91,16 @@ TEST(LostAndFoundEndToEnd, ThreeThrownPropsComeHomeAndNothingElseMoves) {
   ExpectSameWorld(p.dumps.at("start"), p.dumps.at("restarted"));
   ExpectSameRecords(p.dumps.at("start"), p.dumps.at("restarted"));
   EXPECT_EQ(p.Object("held", kBox + "/LostAndFoundFillRing")["fillAmount"], 1);
+  // No key of its own: only the prop list changed.
+  json thrown = p.dumps.at("thrown")["prefs"], held = p.dumps.at("held")["prefs"];
+  thrown.erase("MOVABLE_OBJECTS");
+  thrown.erase("CAMERA_POSITION");  // stored by the back key on the way home
+  held.erase("MOVABLE_OBJECTS");
+  held.erase("CAMERA_POSITION");
+  EXPECT_EQ(held, thrown);
+  int chimes = 0;
+  for (const json& s : p.dumps.at("held")["sounds"]) chimes += s["clip"] == "elakin";
+  EXPECT_EQ(chimes, 1);
   EXPECT_NE(p.run.log.find("lost and found: 3 props go home"), std::string::npos) << p.run.log;
 }
 

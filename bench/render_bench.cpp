@@ -394,7 +394,10 @@ void BM_MainPhotoFrame(benchmark::State& state) {
     state.counters["written"] = static_cast<double>(writer->written());
     // One PNG alone, timed where the writer makes it.
     ScreenPixels pixels;
+    Sync(platform->renderer());
+    start = SDL_GetPerformanceCounter();
     ReadRendererPixels(platform->renderer(), pixels, "benchmark picture");
+    state.counters["readBackMs"] = MsSince(start);  // of takePhotoMs: the screen read, the drawing done
     std::string png;
     start = SDL_GetPerformanceCounter();
     EncodePng(pixels, png, "benchmark picture");

@@ -120,8 +120,8 @@ LostAndFoundResult BringLostPropsHomeInStore() {
   std::vector<MovableModel> movable = PlayerPrefsUtils::MOVABLE_OBJECTS();
   LostAndFoundResult result = BringLostPropsHome(movable, PlayerPrefsUtils::UNMOVABLE_OBJECTS());
   if (result.found > 0) PlayerPrefsUtils::SetMOVABLE_OBJECTS(movable);
-  engine::Log::Info("lost and found: ", result.found, " props go home at the next start of the school, ",
-                    result.homeTaken, " stay in the bin");
+  engine::Log::Info("lost and found: ", result.found, " thrown away going home at the next start of the school, ",
+                    result.homeTaken, " staying in the bin");
   return result;
 }
 

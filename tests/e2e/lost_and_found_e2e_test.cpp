@@ -101,7 +101,7 @@ TEST(LostAndFoundEndToEnd, ThreeThrownPropsComeHomeAndNothingElseMoves) {
   int chimes = 0;
   for (const json& s : p.dumps.at("held")["sounds"]) chimes += s["clip"] == "elakin";
   EXPECT_EQ(chimes, 1);
-  EXPECT_NE(p.run.log.find("lost and found: 3 props go home"), std::string::npos) << p.run.log;
+  EXPECT_NE(p.run.log.find("lost and found: 3 thrown away going home"), std::string::npos) << p.run.log;
 }
 
 // Held a frame short of two seconds, the box brings nothing back; a finger on it keeps
@@ -132,7 +132,7 @@ TEST(LostAndFoundEndToEnd, AShortHoldDoesNothingAndATakenHomeKeepsItsPropInTheBi
   EXPECT_TRUE(Record(restarted, redId)["IsDeleted"].get<bool>());
   const std::string blueId = p.Object("start", kBluePencil)["id"];
   EXPECT_EQ(Record(restarted, blueId)["CurrentParentId"], p.Object("start", box + "/Slot1")["id"]);
-  EXPECT_NE(p.run.log.find("lost and found: 1 props go home at the next start of the school, 1 stay in the bin"),
+  EXPECT_NE(p.run.log.find("lost and found: 1 thrown away going home at the next start of the school, 1 staying in the bin"),
             std::string::npos)
       << p.run.log;
 }

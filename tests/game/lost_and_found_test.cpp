@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/storage/pref_store.h"
+#include "game/saved/custom_json_converter.h"
 #include "game/saved/lost_and_found.h"
 
 namespace {
@@ -128,6 +130,38 @@ TEST(LostAndFound, RecordsThatStayAreKeptAsTheyWere) {
   const std::vector<MovableModel> before = list;
   BringLostPropsHome(list, Fixtures());
   EXPECT_EQ(list, before);
+}
+
+// On the store: the prop list is written only when a prop came home; a list that cannot
+// be read is left exactly as it is (it is kept aside, never replaced by an empty one).
+TEST(LostAndFound, TheStoreIsWrittenOnlyWhenAPropComesHome) {
+  const std::string key = "MOVABLE_OBJECTS";
+  const std::string thrown = game::CustomJsonConverter::SerializeObject(
+      std::vector<MovableModel>{Prop("pear", ParentType::LAYER, kLayer, true), Prop("duck", ParentType::LAYER, kLayer, false)});
+  const std::string kept = game::CustomJsonConverter::SerializeObject(std::vector<MovableModel>{Prop("duck", ParentType::LAYER, kLayer, false)});
+  struct Case {
+    const char* what;
+    const char* stored;  // null: no list
+    std::string text;
+    std::string after;  // empty: no list after
+    size_t found;
+  };
+  const Case cases[] = {
+      {"a thrown prop comes home", "", thrown, kept, 1},
+      {"nothing thrown: the text stays", "", kept, kept, 0},
+      {"a list cut short stays as it is", "", "[{\"Id\":\"pear\",\"IsDel", "[{\"Id\":\"pear\",\"IsDel", 0},
+      {"no list: none is made", nullptr, "", "", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    engine::PrefStore store("");
+    engine::PlayerPrefs::Bind(&store);
+    if (c.stored) engine::PlayerPrefs::SetString(key, c.text);
+    EXPECT_EQ(game::BringLostPropsHomeInStore().found, c.found);
+    EXPECT_EQ(engine::PlayerPrefs::HasKey(key), !c.after.empty());
+    EXPECT_EQ(engine::PlayerPrefs::GetString(key), c.after);
+    engine::PlayerPrefs::Bind(nullptr);
+  }
 }
 
 }  // namespace

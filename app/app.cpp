@@ -19,6 +19,7 @@
 #include "engine/platform/frame_pacer.h"
 #include "engine/platform/local_push_backend.h"
 #include "engine/platform/platform.h"
+#include "engine/platform/png_writer.h"
 #include "engine/platform/push_messaging.h"
 #include "engine/platform/screen.h"
 #include "engine/render/render_system.h"
@@ -30,6 +31,7 @@
 #include "engine/content/component_registry.h"
 #include "engine/content/content_loader.h"
 #include "engine/render/camera.h"
+#include "game/frontend/photo_controller.h"
 #include "game/game_components.h"
 #include "game/saved/identity_migrations.h"
 #include "game/helpers/physics_layers.h"
@@ -157,6 +159,7 @@ struct App::Parts {
   std::unique_ptr<engine::SdlInput> sdlInput;  // windowed only; headless touches come from the script
   std::unique_ptr<engine::FramePacer> pacer;
   std::unique_ptr<engine::PushMessaging> push;
+  std::unique_ptr<engine::PngWriter> photos;  // encodes and writes photos off the frame
   IdentityFn identity;
 };
 
@@ -203,6 +206,9 @@ bool App::Init() {
   parts_->audio = std::make_unique<engine::AudioSystem>(engine::MakeAudioBackend(sound));
   parts_->audio->SetMuted(options_.mute);
   parts_->render = std::make_unique<engine::RenderSystem>(parts_->platform.renderer());
+  parts_->photos = std::make_unique<engine::PngWriter>();
+  game::PhotoController::Configure(parts_->photos.get(),
+                                   options_.photosDir.empty() ? engine::DefaultPhotosDir() : options_.photosDir);
   parts_->ui = std::make_unique<engine::UISystem>();
   parts_->render->AddScreenLayer(parts_->ui.get());
   engine::PickByDrawOrder(*parts_->physics);  // a finger picks what is drawn on top
@@ -300,6 +306,11 @@ int App::RunScript(const Script& script) {
         break;
       case ScriptOp::Screenshot:
         if (!parts_->render->SaveScreenshot(c.file)) return fail("screenshot failed");
+        break;
+      case ScriptOp::Photo:
+        if (!game::PhotoController::Instance) return fail("photo: this scene has no camera button");
+        if (!game::PhotoController::Instance->TakePhoto()) return fail("photo: none was taken");
+        if (!Advance(1)) return 0;
         break;
       case ScriptOp::Dump:
         if (!WriteStateDump(c.file, rt, parts_->prefs.get(), parts_->identity)) return fail("dump failed");
@@ -439,6 +450,8 @@ void App::Shutdown() {
     parts_->runtime.reset();
     parts_->ui.reset();
     parts_->render.reset();
+    game::PhotoController::Configure(nullptr, "");
+    parts_->photos.reset();  // every photo taken is written before the screen closes
     parts_->audio.reset();
     parts_->tweens.reset();
     parts_->push.reset();

@@ -24,6 +24,7 @@ std::string UsageText() {
   --windowed            run in a window
   --mute                no sound
   --data-dir DIR        folder of the saved world (default: the XDG data folder)
+  --photos-dir DIR      folder of the photos the camera button takes (default: School in the pictures folder)
   --scene NAME          start in this scene ("Main", "HomePage") instead of the splash
   --seed N              seed of the random numbers (headless default 1)
   --now YYYY-MM-DDTHH:MM  the local date and time the clock and calendar read (default: the device's)
@@ -63,9 +64,10 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
       o.showHelp = true;
     } else if (a == "--version") {
       o.showVersion = true;
-    } else if (a == "--data-dir" || a == "--scene" || a == "--script" || a == "--dump-state") {
+    } else if (a == "--data-dir" || a == "--photos-dir" || a == "--scene" || a == "--script" || a == "--dump-state") {
       if (!value(v) || v.empty()) return fail(a + " needs a value");
       if (a == "--data-dir") o.dataDir = v;
+      if (a == "--photos-dir") o.photosDir = v;
       if (a == "--scene") o.scene = v;
       if (a == "--script") o.script = v;
       if (a == "--dump-state") o.dumpState = v;

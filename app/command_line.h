@@ -14,6 +14,7 @@ struct Options {
   std::optional<bool> fullscreen;  // unset: the default for the device
   bool mute = false;
   std::string dataDir;             // empty: the XDG data folder
+  std::string photosDir;           // empty: "School" in the user's pictures folder
   std::string scene;               // empty: the splash scene
   std::optional<unsigned long long> seed;
   std::optional<engine::LocalDateTime> now;  // unset: the device's local time

@@ -18,6 +18,8 @@
 #include "game/frontend/fbs.h"
 #include "game/frontend/loading_controller.h"
 #include "game/frontend/logo_controller.h"
+#include "game/frontend/photo_controller.h"
+#include "game/frontend/lost_and_found_controller.h"
 #include "game/frontend/menu_ui_controller.h"
 #include "game/frontend/screen_video_controller.h"
 #include "game/frontend/splash.h"
@@ -104,7 +106,11 @@ void RegisterFrontendComponents(engine::ComponentRegistry& r) {
       .Field("backgroundRight", &MenuUIController::backgroundRight)
       .Field("mountainPartsContainer", &MenuUIController::mountainPartsContainer)
       .Field("cloudsRectTransform", &MenuUIController::cloudsRectTransform)
-      .Field("backgroundMusic", &MenuUIController::backgroundMusic);
+      .Field("backgroundMusic", &MenuUIController::backgroundMusic)
+      .Field("lostAndFoundBox", &MenuUIController::lostAndFoundBox);
+  r.Add<LostAndFoundController>()
+      .Field("fillRing", &LostAndFoundController::fillRing)
+      .Field("foundSound", &LostAndFoundController::foundSound);
   r.Add<LoadingController>()
       .Field("loadingBackgrounds", &LoadingController::loadingBackgrounds)
       .Field("loadingBackgroundObjects", &LoadingController::loadingBackgroundObjects)
@@ -122,6 +128,10 @@ void RegisterFrontendComponents(engine::ComponentRegistry& r) {
   r.Add<TutorialController>()
       .Field("tutorialHand1", &TutorialController::tutorialHand1)
       .Field("tutorialHand2", &TutorialController::tutorialHand2);
+  r.Add<PhotoController>()
+      .Field("hiddenInPhoto", &PhotoController::hiddenInPhoto)
+      .Field("flash", &PhotoController::flash)
+      .Field("shutterSound", &PhotoController::shutterSound);
   r.Add<UIButtonBehaviour>()
       .Field("buttonOffSprite", &UIButtonBehaviour::buttonOffSprite)
       .Field("buttonOnSprite", &UIButtonBehaviour::buttonOnSprite)

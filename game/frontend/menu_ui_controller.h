@@ -9,6 +9,7 @@
 #include "engine/render/sprite.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/ui_event.h"
+#include "game/frontend/held_button_gate.h"
 
 namespace engine {
 class AudioSource;
@@ -52,6 +53,8 @@ class MenuUIController : public engine::ComponentBase<MenuUIController>, public 
   float requiredSecondsToReset = 0;
   engine::Tween timeToResetSettingButtonTween;
   bool isAvaliableToReset = true;
+  // Shown with the switches: the lost-and-found box (lost_and_found_controller.h).
+  engine::SceneObject* lostAndFoundBox = nullptr;
 
   void Awake() override;
   void OnDestroy() override;
@@ -80,7 +83,7 @@ class MenuUIController : public engine::ComponentBase<MenuUIController>, public 
   void ResetGame();
   void SecondHalfOfResetAnimation();
   void RestartPendingClosing();
-  double heldSeconds_ = 0;
+  HeldButtonGate resetGate_;
 };
 
 }  // namespace game

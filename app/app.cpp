@@ -39,7 +39,7 @@
 #include "engine/core/random.h"
 #include "engine/core/runtime.h"
 #include "engine/storage/data_dir.h"
-#include "engine/storage/pref_store.h"
+#include "engine/storage/player_stores.h"
 
 namespace app {
 
@@ -140,7 +140,7 @@ std::string SoundsDir() {
 }
 
 struct App::Parts {
-  std::unique_ptr<engine::PrefStore> prefs;
+  std::unique_ptr<engine::PlayerStores> players;
   engine::Platform platform;
   engine::ComponentRegistry registry;
   std::unique_ptr<engine::AudioLibrary> sounds;
@@ -171,8 +171,7 @@ bool App::Init() {
   } else {
     engine::Log::SetFile(dataDir + "/school.log");
   }
-  parts_->prefs = std::make_unique<engine::PrefStore>(dataDir);
-  engine::PlayerPrefs::Bind(parts_->prefs.get());
+  parts_->players = std::make_unique<engine::PlayerStores>(dataDir, options_.player);
 
   std::string assets = AssetsDir();
   engine::PlatformOptions screen;
@@ -302,7 +301,7 @@ int App::RunScript(const Script& script) {
         if (!parts_->render->SaveScreenshot(c.file)) return fail("screenshot failed");
         break;
       case ScriptOp::Dump:
-        if (!WriteStateDump(c.file, rt, parts_->prefs.get(), parts_->identity)) return fail("dump failed");
+        if (!WriteStateDump(c.file, rt, &parts_->players->store(), parts_->identity)) return fail("dump failed");
         break;
       case ScriptOp::Down:
       case ScriptOp::Tap: {
@@ -424,7 +423,7 @@ int App::Run() {
     }
   }
   if (!options_.dumpState.empty() && !restartRequested_)
-    if (!WriteStateDump(options_.dumpState, *parts_->runtime, parts_->prefs.get(), parts_->identity) && code == 0)
+    if (!WriteStateDump(options_.dumpState, *parts_->runtime, &parts_->players->store(), parts_->identity) && code == 0)
       code = 1;
   return code;
 }
@@ -447,9 +446,7 @@ void App::Shutdown() {
   parts_->animators.reset();
   parts_->sounds.reset();
   parts_->platform.Close();
-  if (parts_->prefs) parts_->prefs->Flush();
-  engine::PlayerPrefs::Bind(nullptr);
-  parts_->prefs.reset();
+  parts_->players.reset();  // unbinds, flushes and closes every player's store
   engine::Log::SetFile("");
 }
 

@@ -23,11 +23,11 @@ class PrefStore {
  public:
   using Value = std::variant<int32_t, float, std::string>;
 
-  // Opens (creating when needed) `dataDir`/prefs.sqlite3; the folder is made
+  // Opens (creating when needed) `dataDir`/`fileName`; the folder is made
   // 0700 when missing. An empty `dataDir` gives a memory-only store. On any
   // failure (logged) the store still works, from memory only: persistent()
   // is false and nothing outlives the process.
-  explicit PrefStore(const std::string& dataDir);
+  explicit PrefStore(const std::string& dataDir, const std::string& fileName = "prefs.sqlite3");
   // Flushes and closes.
   ~PrefStore();
   PrefStore(const PrefStore&) = delete;

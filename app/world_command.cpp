@@ -39,12 +39,13 @@ int RunWorldCommand(const Options& options) {
                  dataDir.c_str(), whose.c_str());
     return 1;
   }
-  if (engine::BackupRefusal why = engine::ImportWorld(options.importWorld, world); !why.empty()) {
+  std::string keptAs;
+  if (engine::BackupRefusal why = engine::ImportWorld(options.importWorld, world, &keptAs); !why.empty()) {
     std::fprintf(stderr, "school: nothing was imported: %s; %s is as it was\n", why.c_str(), whose.c_str());
     return 1;
   }
-  std::printf("school: %s is now the copy in %s (the world it replaced is kept beside it as %s.before-import-*)\n",
-              whose.c_str(), options.importWorld.c_str(), world.c_str());
+  std::printf("school: %s is now the copy in %s\n", whose.c_str(), options.importWorld.c_str());
+  if (!keptAs.empty()) std::printf("school: the world it replaced is kept as %s\n", keptAs.c_str());
   return 0;
 }
 

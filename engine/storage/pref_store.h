@@ -1,7 +1,7 @@
 #pragma once
 // The preference store: integers, floats and strings by key, kept in SQLite.
 //
-// File: <data dir>/prefs.sqlite3 (mode 0600), one table
+// File: <data dir>/prefs.sqlite3, or another name given (mode 0600), one table
 //   prefs(key TEXT PRIMARY KEY NOT NULL,
 //         kind TEXT NOT NULL CHECK (kind IN ('int', 'float', 'string')), value)
 // Every row is read into memory at open; reads and writes are answered from

@@ -5,10 +5,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string_view>
 
@@ -141,29 +143,37 @@ std::string CopyInto(const std::string& from, int flags, const std::string& into
   return CheckWorldCopy(copy.get());
 }
 
+// True when `path` starts as every SQLite database does. A file that does not is
+// never handed to SQLite here: on closing it would delete the -wal beside it.
+bool LooksLikeDatabase(const std::string& path) {
+  static constexpr char kHeader[] = "SQLite format 3";  // with its NUL, 16 bytes
+  char start[sizeof kHeader] = {};
+  std::ifstream in(path, std::ios::binary);
+  return in.read(start, sizeof start) && std::equal(start, start + sizeof start, kHeader);
+}
+
 // Keeps the world about to be replaced beside it, and makes sure none of its
 // -wal is left to be read with the file that takes its place.
-std::string KeepAside(const std::string& world) {
+std::string KeepAside(const std::string& world, std::string& keptAs) {
   std::string why;
   Scratch aside{NewFile(world + ".before-import-" + std::to_string(static_cast<long long>(std::time(nullptr))), why)};
   if (aside.path.empty()) return why;
-  {
+  if (!LooksLikeDatabase(world)) {
+    // As the game keeps a world it cannot read: as it is, with its companions.
+    if (Exists(world) && ::rename(world.c_str(), aside.path.c_str()) != 0)
+      return "cannot move the world " + world + " aside: " + std::strerror(errno);
+    for (const char* suffix : {"-wal", "-shm"})
+      if (Exists(world + suffix)) ::rename((world + suffix).c_str(), (aside.path + suffix).c_str());
+  } else {
     Db source = Open(world, SQLITE_OPEN_READWRITE, why);
     Db copy = source ? Open(aside.path, SQLITE_OPEN_READWRITE, why) : nullptr;
-    if (!copy || !CopyPages(source.get(), copy.get()).empty() || !Seal(copy.get(), aside.path).empty()) {
-      // A world SQLite cannot read goes aside as it is, with its companions.
-      copy.reset();
-      source.reset();
-      if (Exists(world) && ::rename(world.c_str(), aside.path.c_str()) != 0)
-        return "cannot move the world " + world + " aside: " + std::strerror(errno);
-      for (const char* suffix : {"-wal", "-shm"})
-        if (Exists(world + suffix)) ::rename((world + suffix).c_str(), (aside.path + suffix).c_str());
-      aside.Keep();
-      return "";
-    }
+    if (copy && (why = CopyPages(source.get(), copy.get())).empty()) why = Seal(copy.get(), aside.path);
+    if (!why.empty()) return "cannot keep the world " + world + " aside (" + why + ")";
+    copy.reset();
+    source.reset();  // the last connection to close folds the -wal into the file and removes it
+    if (Exists(world + "-wal")) return "the world " + world + " is open in another program; close it, then import again";
   }
-  // The last connection to close folds the -wal into the file and removes it.
-  if (Exists(world + "-wal")) return "the world " + world + " is open in another program; close it, then import again";
+  keptAs = aside.path;
   aside.Keep();
   return "";
 }
@@ -174,7 +184,11 @@ BackupRefusal CheckWorldCopy(sqlite3* db) {
   std::string result;
   if (prefs::RunPragma(db, "PRAGMA integrity_check(1)", &result) != SQLITE_OK)
     return std::string("SQLite cannot read it (") + sqlite3_errmsg(db) + ")";
-  if (result != "ok") return "SQLite finds it damaged (" + result + ")";
+  if (result != "ok") {
+    for (char& c : result)
+      if (c == '\n') c = ' ';
+    return "SQLite finds it damaged (" + result + ")";
+  }
 
   auto query = [&](const char* sql) {
     sqlite3_stmt* s = nullptr;
@@ -231,6 +245,7 @@ BackupRefusal CheckWorldCopy(sqlite3* db) {
 
 BackupRefusal ExportWorld(const std::string& world, const std::string& copy) {
   if (!Exists(world)) return "there is no saved world at " + world + " yet";
+  if (!LooksLikeDatabase(world)) return "the world " + world + " is not a database (the game moves it aside when it starts)";
   std::error_code ec;
   const fs::path target = copy.empty() ? fs::path() : fs::absolute(copy, ec);
   if (target.empty() || ec) return "cannot use the file name \"" + copy + "\"";
@@ -246,7 +261,7 @@ BackupRefusal ExportWorld(const std::string& world, const std::string& copy) {
   return "";
 }
 
-BackupRefusal ImportWorld(const std::string& copy, const std::string& world) {
+BackupRefusal ImportWorld(const std::string& copy, const std::string& world, std::string* keptAs) {
   std::error_code ec;
   const fs::path source = copy.empty() ? fs::path() : fs::absolute(copy, ec);
   if (source.empty() || ec) return "cannot use the file name \"" + copy + "\"";
@@ -258,8 +273,10 @@ BackupRefusal ImportWorld(const std::string& copy, const std::string& world) {
   if (scratch.path.empty()) return why;
   if (why = CopyInto(source.string(), SQLITE_OPEN_READONLY, scratch.path); !why.empty())
     return copy + " is not a world backup the game can take: " + why;
+  std::string aside;
   if (Exists(world) || Exists(world + "-wal"))
-    if (why = KeepAside(world); !why.empty()) return why;
+    if (why = KeepAside(world, aside); !why.empty()) return why;
+  if (keptAs) *keptAs = aside;
   if (why = Install(scratch.path, world); !why.empty()) return why;
   scratch.Keep();
   return "";

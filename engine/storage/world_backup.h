@@ -21,10 +21,11 @@ BackupRefusal ExportWorld(const std::string& world, const std::string& copy);
 
 // Puts a copy of `copy` in the place of `world` in one rename, once the copy,
 // taken into the world's folder first, passes CheckWorldCopy. The world it
-// replaces is kept beside it as `world`.before-import-<unix time>. When refused,
-// `world` and its files are as they were. The game must be closed on that
-// folder (the caller holds its DataDirLock exclusive); `copy` is only read.
-BackupRefusal ImportWorld(const std::string& copy, const std::string& world);
+// replaces is kept beside it as `world`.before-import-<unix time>, named in
+// `keptAs` (empty when there was none). When refused, `world` and its files
+// are as they were. The game must be closed on that folder (the caller holds
+// its DataDirLock exclusive); `copy` is only read.
+BackupRefusal ImportWorld(const std::string& copy, const std::string& world, std::string* keptAs = nullptr);
 
 // Why the database `db` cannot be taken as a world, or "" when it can: SQLite
 // finds it sound, it holds the store's prefs table of its own shape and nothing

@@ -271,7 +271,9 @@ BackupRefusal ImportWorld(const std::string& copy, const std::string& world, std
   // Checked as the copy taken into the world's folder: the bytes checked are the bytes put in place.
   Scratch scratch{NewFile(world + ".import-" + std::to_string(::getpid()), why)};
   if (scratch.path.empty()) return why;
-  if (why = CopyInto(source.string(), SQLITE_OPEN_READONLY, scratch.path); !why.empty())
+  // Read as the sqlite3 tool reads: a copy of the game's own file (in WAL mode)
+  // would otherwise be left with an empty -wal and -shm beside it.
+  if (why = CopyInto(source.string(), SQLITE_OPEN_READWRITE, scratch.path); !why.empty())
     return copy + " is not a world backup the game can take: " + why;
   std::string aside;
   if (Exists(world) || Exists(world + "-wal"))

@@ -24,7 +24,8 @@ BackupRefusal ExportWorld(const std::string& world, const std::string& copy);
 // replaces is kept beside it as `world`.before-import-<unix time>, named in
 // `keptAs` (empty when there was none). When refused, `world` and its files
 // are as they were. The game must be closed on that folder (the caller holds
-// its DataDirLock exclusive); `copy` is only read.
+// its DataDirLock exclusive). `copy` is read as the sqlite3 tool reads a file:
+// nothing in it changes, though a -wal left beside it is folded in.
 BackupRefusal ImportWorld(const std::string& copy, const std::string& world, std::string* keptAs = nullptr);
 
 // Why the database `db` cannot be taken as a world, or "" when it can: SQLite

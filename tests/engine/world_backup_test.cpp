@@ -98,6 +98,20 @@ TEST_F(WorldBackupTest, AWorldAKillLeftWithItsWalIsKeptWholeAndItsWalGoesWithIt)
   EXPECT_EQ(store.GetFloat("CAMERA_POSITION"), 30.0f);
 }
 
+TEST_F(WorldBackupTest, AFileCopiedStraightFromTheGameIsTakenAndNothingIsLeftBesideIt) {
+  const std::string copy = File("copy.sqlite3");
+  {
+    RawDb game(copy);
+    game.Exec("PRAGMA journal_mode=WAL");  // as the game's own file
+    game.Exec(kTable);
+    game.Exec("INSERT INTO prefs VALUES ('a', 'int', 1)");
+  }
+  ASSERT_EQ(ImportWorld(copy, world), "");
+  EXPECT_FALSE(std::filesystem::exists(copy + "-wal"));
+  EXPECT_FALSE(std::filesystem::exists(copy + "-shm"));
+  EXPECT_EQ(RawDb(world).Rows("SELECT key FROM prefs"), (Rows{{"a"}}));
+}
+
 TEST_F(WorldBackupTest, AWorldSQLiteCannotReadGoesAsideAsItIsWithItsCompanions) {
   std::ofstream(world) << "not a database at all, and longer than a header would be............................";
   std::ofstream(world + "-wal") << "old";

@@ -62,8 +62,7 @@ bool PlayerStores::Choose(int player) {
     return false;
   }
   if (player == player_) return true;
-  // What the last player did is on disk before another plays.
-  store().Flush();
+  // The last player's store stays open and its writer saves on as ever: no wait on the frame.
   Open(player);
   player_ = player;
   Log::Info("players: player ", player, " plays (", FileName(player), ")");

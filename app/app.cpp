@@ -41,7 +41,7 @@
 #include "engine/core/random.h"
 #include "engine/core/runtime.h"
 #include "engine/storage/data_dir.h"
-#include "engine/storage/pref_store.h"
+#include "engine/storage/player_stores.h"
 
 namespace app {
 
@@ -142,7 +142,7 @@ std::string SoundsDir() {
 }
 
 struct App::Parts {
-  std::unique_ptr<engine::PrefStore> prefs;
+  std::unique_ptr<engine::PlayerStores> players;
   engine::Platform platform;
   engine::ComponentRegistry registry;
   std::unique_ptr<engine::AudioLibrary> sounds;
@@ -174,8 +174,7 @@ bool App::Init() {
   } else {
     engine::Log::SetFile(dataDir + "/school.log");
   }
-  parts_->prefs = std::make_unique<engine::PrefStore>(dataDir);
-  engine::PlayerPrefs::Bind(parts_->prefs.get());
+  parts_->players = std::make_unique<engine::PlayerStores>(dataDir, options_.player);
 
   std::string assets = AssetsDir();
   engine::PlatformOptions screen;
@@ -313,7 +312,7 @@ int App::RunScript(const Script& script) {
         if (!Advance(1)) return 0;
         break;
       case ScriptOp::Dump:
-        if (!WriteStateDump(c.file, rt, parts_->prefs.get(), parts_->identity)) return fail("dump failed");
+        if (!WriteStateDump(c.file, rt, &parts_->players->store(), parts_->identity)) return fail("dump failed");
         break;
       case ScriptOp::Down:
       case ScriptOp::Tap: {
@@ -435,7 +434,7 @@ int App::Run() {
     }
   }
   if (!options_.dumpState.empty() && !restartRequested_)
-    if (!WriteStateDump(options_.dumpState, *parts_->runtime, parts_->prefs.get(), parts_->identity) && code == 0)
+    if (!WriteStateDump(options_.dumpState, *parts_->runtime, &parts_->players->store(), parts_->identity) && code == 0)
       code = 1;
   return code;
 }
@@ -460,9 +459,7 @@ void App::Shutdown() {
   parts_->animators.reset();
   parts_->sounds.reset();
   parts_->platform.Close();
-  if (parts_->prefs) parts_->prefs->Flush();
-  engine::PlayerPrefs::Bind(nullptr);
-  parts_->prefs.reset();
+  parts_->players.reset();  // unbinds, flushes and closes every player's store
   engine::Log::SetFile("");
 }
 

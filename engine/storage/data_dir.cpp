@@ -1,6 +1,8 @@
 #include "engine/storage/data_dir.h"
 
+#include <fcntl.h>
 #include <pwd.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -134,6 +136,18 @@ bool EnsureDataDir(const std::string& dir) {
     return false;
   }
   return true;
+}
+
+DataDirLock::DataDirLock(const std::string& dir, Mode mode) {
+  fd_ = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd_ < 0) return;
+  if (::flock(fd_, (mode == Mode::Shared ? LOCK_SH : LOCK_EX) | LOCK_NB) == 0) return;
+  ::close(fd_);
+  fd_ = -1;
+}
+
+DataDirLock::~DataDirLock() {
+  if (fd_ >= 0) ::close(fd_);
 }
 
 }  // namespace engine

@@ -25,4 +25,22 @@ std::string PhotosDirFrom(const std::string& home, const char* picturesVariable,
 // are left as they are. Logs and returns false when that is not possible.
 bool EnsureDataDir(const std::string& dir);
 
+// An advisory lock on the data folder itself (no file of its own): the running
+// game holds it shared, a world import exclusive, so an import never replaces
+// a world under a game that has it open. Taken at once or not at all; released
+// when the object goes, or when the process ends however it ends.
+class DataDirLock {
+ public:
+  enum class Mode { Shared, Exclusive };
+  DataDirLock(const std::string& dir, Mode mode);
+  ~DataDirLock();
+  DataDirLock(const DataDirLock&) = delete;
+  DataDirLock& operator=(const DataDirLock&) = delete;
+  // False when another process holds it the other way, or the folder cannot be opened.
+  bool held() const { return fd_ >= 0; }
+
+ private:
+  int fd_ = -1;
+};
+
 }  // namespace engine

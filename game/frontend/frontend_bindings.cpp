@@ -21,6 +21,7 @@
 #include "game/frontend/photo_controller.h"
 #include "game/frontend/lost_and_found_controller.h"
 #include "game/frontend/menu_ui_controller.h"
+#include "game/frontend/player_selection_controller.h"
 #include "game/frontend/screen_video_controller.h"
 #include "game/frontend/splash.h"
 #include "game/frontend/tutorial_controller.h"
@@ -117,6 +118,12 @@ void RegisterFrontendComponents(engine::ComponentRegistry& r) {
       .Field("loadingBarFill", &LoadingController::loadingBarFill)
       .Field("loadingBackground", &LoadingController::loadingBackground)
       .Field("loadingContainer", &LoadingController::loadingContainer);
+  r.Add<PlayerSelectionController>()
+      .Field("players", &PlayerSelectionController::players)
+      .Field("chosenRings", &PlayerSelectionController::chosenRings)
+      .Field("menu", &PlayerSelectionController::menu)
+      .Field("loading", &PlayerSelectionController::loading)
+      .Field("chooseSound", &PlayerSelectionController::chooseSound);
   r.Add<ScreenVideoController>();
   r.Add<DialogManager>().Field("dialogPopUpTemplate", &DialogManager::dialogPopUpTemplate);
   r.Add<DialogPopUpController>()

@@ -108,7 +108,8 @@ void RegisterFrontendComponents(engine::ComponentRegistry& r) {
       .Field("mountainPartsContainer", &MenuUIController::mountainPartsContainer)
       .Field("cloudsRectTransform", &MenuUIController::cloudsRectTransform)
       .Field("backgroundMusic", &MenuUIController::backgroundMusic)
-      .Field("lostAndFoundBox", &MenuUIController::lostAndFoundBox);
+      .Field("lostAndFoundBox", &MenuUIController::lostAndFoundBox)
+      .Field("playersPanel", &MenuUIController::playersPanel);
   r.Add<LostAndFoundController>()
       .Field("fillRing", &LostAndFoundController::fillRing)
       .Field("foundSound", &LostAndFoundController::foundSound);

@@ -124,6 +124,7 @@ void MenuUIController::SettingOn() {
   SetActive(musicButtonImage, true);
   SetActive(soundButtonImage, true);
   if (lostAndFoundBox) lostAndFoundBox->SetActive(true);
+  if (playersPanel) playersPanel->SetActive(false);
 }
 
 void MenuUIController::SettingOff() {
@@ -131,6 +132,7 @@ void MenuUIController::SettingOff() {
   SetActive(musicButtonImage, false);
   SetActive(soundButtonImage, false);
   if (lostAndFoundBox) lostAndFoundBox->SetActive(false);
+  if (playersPanel) playersPanel->SetActive(true);
 }
 
 void MenuUIController::resetSettingButton() {

@@ -55,6 +55,9 @@ class MenuUIController : public engine::ComponentBase<MenuUIController>, public 
   bool isAvaliableToReset = true;
   // Shown with the switches: the lost-and-found box (lost_and_found_controller.h).
   engine::SceneObject* lostAndFoundBox = nullptr;
+  // Hidden while the settings are open: the players' pictures, which the settings' column
+  // covers on narrow screens, and which must not change whose world the box acts on.
+  engine::SceneObject* playersPanel = nullptr;
 
   void Awake() override;
   void OnDestroy() override;

@@ -155,4 +155,21 @@ TEST(PlayersEndToEnd, TheChoiceFileAndThePlayerOptionPickTheWorld) {
   EXPECT_NE(bad.log.find("--player needs a player from 1 to 4"), std::string::npos) << bad.log;
 }
 
+// The settings' column covers the last picture on a 4:3 screen, and the lost-and-found box
+// acts on the chosen player: the pictures are away while the settings are open.
+TEST(PlayersEndToEnd, ThePicturesAreAwayWhileTheSettingsAreOpen) {
+  e2e::TempDir dir;
+  e2e::Played p = e2e::PlayScript(dir,
+                                  "wait 2.5\ntap @SettingsButton\nframes 5\ndump open\n"
+                                  "tap @SettingsButton\nframes 5\ndump closed\n",
+                                  {"--scene", "HomePage", "--width", "1440", "--height", "1080"});
+  ASSERT_EQ(p.run.exitCode, 0) << p.run.log;
+  EXPECT_TRUE(p.Object("open", "Canvas/LostAndFoundBox")["activeInHierarchy"].get<bool>());
+  for (int i = 1; i <= 4; ++i) {
+    const std::string picture = kPlayers + std::to_string(i);
+    EXPECT_FALSE(p.Object("open", picture)["activeInHierarchy"].get<bool>()) << picture;
+    EXPECT_TRUE(p.Object("closed", picture)["activeInHierarchy"].get<bool>()) << picture;
+  }
+}
+
 }  // namespace

@@ -25,6 +25,12 @@ UIPlacement PlaceChild(const UIPlacement& parent, const RectTransform* rt, const
     float ax0 = P.x + rt->anchorMin.x * P.width, ax1 = P.x + rt->anchorMax.x * P.width;
     float ay0 = P.y + rt->anchorMin.y * P.height, ay1 = P.y + rt->anchorMax.y * P.height;
     float w = ax1 - ax0 + rt->sizeDelta.x * s, h = ay1 - ay0 + rt->sizeDelta.y * s;
+    if (rt->maxWidthOfParent > 0 && w > rt->maxWidthOfParent * P.width && w > 0) {
+      const float fit = rt->maxWidthOfParent * P.width / w;
+      w *= fit;
+      h *= fit;
+      out.scale *= fit;
+    }
     // The object's own local position adds to the anchored one, so tweens and clips that
     // move objects move UI elements too.
     Vector3 lp = child.localPosition();

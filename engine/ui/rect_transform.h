@@ -33,6 +33,10 @@ class RectTransform : public ComponentBase<RectTransform> {
   Vector2 pivot{0.5f, 0.5f};
   Vector2 anchoredPosition{0, 0};  // the pivot from the anchors' reference point, reference pixels
   Vector2 sizeDelta{100, 100};     // size beyond the anchors' span, reference pixels
+  // Above 0: the element, and all under it, shrinks about its pivot to stay within this
+  // share of its parent's width (a title that must keep clear of corner buttons on a
+  // narrow screen). It never grows.
+  float maxWidthOfParent = 0;
 
   // The element's placement now, worked out from its canvas down. False when the object
   // is under no canvas.

@@ -172,6 +172,7 @@ bool App::Init() {
     engine::Log::SetFile(dataDir + "/school.log");
   }
   parts_->prefs = std::make_unique<engine::PrefStore>(dataDir);
+  if (!options_.changeLog.empty() && !parts_->prefs->LogChangesTo(options_.changeLog)) return false;
   engine::PlayerPrefs::Bind(parts_->prefs.get());
 
   std::string assets = AssetsDir();
@@ -251,6 +252,8 @@ void App::Frame() {
   if (!options_.headless) {
     parts_->audio->SetMuted(options_.mute || platform.minimised());
     dt = static_cast<float>(parts_->pacer->WaitForNextFrame());
+  } else if (options_.paced) {
+    parts_->pacer->WaitForNextFrame();  // the frames still step 1/60 s of game time
   }
   parts_->runtime->Frame(dt);
 }

@@ -32,6 +32,8 @@ std::string UsageText() {
   --script FILE         play a script (touches, waits, camera moves, dumps, screenshots), then quit
   --frames N            run N frames, then quit (after the script, if any)
   --dump-state FILE     write the state dump at the end
+  --paced               headless frames at the pace of the clock, 60 a second
+  --change-log FILE     append every change to the saved world to FILE as it is made, with its time
   --help, --version
 )";
 }
@@ -63,8 +65,11 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
       o.showHelp = true;
     } else if (a == "--version") {
       o.showVersion = true;
-    } else if (a == "--data-dir" || a == "--scene" || a == "--script" || a == "--dump-state") {
+    } else if (a == "--paced") {
+      o.paced = true;
+    } else if (a == "--data-dir" || a == "--scene" || a == "--script" || a == "--dump-state" || a == "--change-log") {
       if (!value(v) || v.empty()) return fail(a + " needs a value");
+      if (a == "--change-log") o.changeLog = v;
       if (a == "--data-dir") o.dataDir = v;
       if (a == "--scene") o.scene = v;
       if (a == "--script") o.script = v;

@@ -22,6 +22,8 @@ struct Options {
   std::string script;
   std::optional<long> frames;
   std::string dumpState;
+  bool paced = false;     // headless frames at the wall clock's pace, 60 a second
+  std::string changeLog;  // where every change to the store is logged as it is made
   // Internal: a restart re-enters the script after this line.
   int scriptResumeLine = 0;
   bool showHelp = false;

@@ -14,8 +14,9 @@
 //   - the game starts again on it and runs cleanly (no error in its log).
 // With M above 0 a loss over M milliseconds fails too; that bound is wall-clock time, so
 // the short run in the tests leaves it at 0 and only reports the figure. Exit code 0 when
-// every round passed, 1 otherwise, 2 for a bad command line. The work folder (default: a
-// new temporary one) keeps each round's log and session; it is removed after a clean run.
+// every round passed, 1 otherwise, 2 for a bad command line. The work folder (new or
+// empty; default: a new temporary one) keeps each round's log and session; a temporary
+// one is removed after a clean run.
 
 #include <fcntl.h>
 #include <signal.h>
@@ -169,14 +170,15 @@ std::string ReadFile(const std::string& file) {
   return s.str();
 }
 
-// The object a session named that the game could not find ("... @ToyDuck ... cannot be found").
+// The object a session named that the game could not find: `no active object "NAME"`.
 std::optional<std::string> MissingTarget(const std::string& log) {
-  for (const Room& r : kRooms) {
-    for (const auto* list : {&r.props, &r.children})
-      for (const char* n : *list)
-        if (log.find("@" + std::string(n)) != std::string::npos) return n;
-  }
-  return std::nullopt;
+  const std::string marker = "no active object \"";
+  size_t at = log.find(marker);
+  if (at == std::string::npos) return std::nullopt;
+  at += marker.size();
+  size_t end = log.find('"', at);
+  if (end == std::string::npos) return std::nullopt;
+  return log.substr(at, end - at);
 }
 
 bool ParseArgs(int argc, char** argv, Options& o) {
@@ -214,15 +216,22 @@ int main(int argc, char** argv) {
     return 2;
   }
   std::error_code ec;
-  bool ownWork = o.work.empty();
+  const bool ownWork = o.work.empty();
   if (ownWork) o.work = (fs::temp_directory_path() / ("kill_test_" + std::to_string(getpid()))).string();
-  fs::remove_all(o.work, ec);
-  fs::create_directories(o.work + "/data", ec);
+  // A folder of its own: nothing that was there is played on or removed.
+  if (fs::exists(o.work, ec) && !fs::is_empty(o.work, ec)) {
+    std::fprintf(stderr, "kill_test: %s is not empty; name a new folder\n", o.work.c_str());
+    return 2;
+  }
+  if (!fs::create_directories(o.work + "/data", ec) && ec) {
+    std::fprintf(stderr, "kill_test: cannot make %s/data: %s\n", o.work.c_str(), ec.message().c_str());
+    return 2;
+  }
   const std::string store = o.work + "/data/prefs.sqlite3", changes = o.work + "/changes.log";
 
   std::mt19937 rng(o.seed);
   std::vector<std::string> gone;
-  int kills = 0, corrupt = 0, unmatched = 0, badRestarts = 0, crashes = 0, overBound = 0, rounds = 0;
+  int kills = 0, corrupt = 0, unmatched = 0, badRestarts = 0, crashes = 0, overBound = 0, rounds = 0, losing = 0;
   double worstLossMs = 0, totalLossMs = 0;
   size_t totalChanges = 0;
   while (kills < o.kills && rounds < o.kills * 3) {
@@ -256,9 +265,9 @@ int main(int argc, char** argv) {
     if (exited) {
       const std::string text = ReadFile(log);
       if (WIFEXITED(status) && WEXITSTATUS(status) == 2) {
-        if (auto n = MissingTarget(text); n && text.find("cannot be found") != std::string::npos) {
-          gone.push_back(*n);  // thrown away, say: the next sessions leave it out
-          std::printf("round %d: %s is gone from the scene; the sessions leave it out\n", rounds, n->c_str());
+        if (auto n = MissingTarget(text)) {
+          gone.push_back(*n);  // thrown away or put out of play: the next sessions leave it out
+          std::printf("round %d: no %s in play any more; the sessions leave it out\n", rounds, n->c_str());
           continue;
         }
       }
@@ -292,6 +301,7 @@ int main(int argc, char** argv) {
                   made.size());
     } else if (*prefix < made.size()) {
       lossMs = std::max<int64_t>(0, killedAt - made[*prefix].micros) / 1000.0;
+      ++losing;
     }
     worstLossMs = std::max(worstLossMs, lossMs);
     totalLossMs += lossMs;
@@ -318,8 +328,9 @@ int main(int argc, char** argv) {
   char bound[64] = "";
   if (o.maxLossMs > 0) std::snprintf(bound, sizeof bound, ", %d over %.0f ms", overBound, o.maxLossMs);
   std::printf("%d kills (%d rounds), %zu changes made, %d corrupt stores, %d stores in no state of the game, "
-              "%d failed restarts, %d stops before a kill; loss worst %.1f ms, mean %.1f ms%s\n",
-              kills, rounds, totalChanges, corrupt, unmatched, badRestarts, crashes, worstLossMs,
+              "%d failed restarts, %d stops before a kill; %d kills lost a change, the worst %.1f ms of it, "
+              "%.1f ms a kill on average%s\n",
+              kills, rounds, totalChanges, corrupt, unmatched, badRestarts, crashes, losing, worstLossMs,
               kills ? totalLossMs / kills : 0.0, bound);
   if (ok && ownWork) fs::remove_all(o.work, ec);
   if (!ok) std::printf("the rounds' logs are in %s\n", o.work.c_str());

@@ -19,6 +19,7 @@
 #include "engine/platform/frame_pacer.h"
 #include "engine/platform/local_push_backend.h"
 #include "engine/platform/platform.h"
+#include "engine/platform/png_writer.h"
 #include "engine/platform/push_messaging.h"
 #include "engine/platform/screen.h"
 #include "engine/render/render_system.h"
@@ -30,6 +31,7 @@
 #include "engine/content/component_registry.h"
 #include "engine/content/content_loader.h"
 #include "engine/render/camera.h"
+#include "game/frontend/photo_controller.h"
 #include "game/game_components.h"
 #include "game/saved/identity_migrations.h"
 #include "game/helpers/physics_layers.h"
@@ -39,7 +41,7 @@
 #include "engine/core/random.h"
 #include "engine/core/runtime.h"
 #include "engine/storage/data_dir.h"
-#include "engine/storage/pref_store.h"
+#include "engine/storage/player_stores.h"
 
 namespace app {
 
@@ -140,7 +142,7 @@ std::string SoundsDir() {
 }
 
 struct App::Parts {
-  std::unique_ptr<engine::PrefStore> prefs;
+  std::unique_ptr<engine::PlayerStores> players;
   engine::Platform platform;
   engine::ComponentRegistry registry;
   std::unique_ptr<engine::AudioLibrary> sounds;
@@ -157,6 +159,7 @@ struct App::Parts {
   std::unique_ptr<engine::SdlInput> sdlInput;  // windowed only; headless touches come from the script
   std::unique_ptr<engine::FramePacer> pacer;
   std::unique_ptr<engine::PushMessaging> push;
+  std::unique_ptr<engine::PngWriter> photos;  // encodes and writes photos off the frame
   IdentityFn identity;
 };
 
@@ -171,9 +174,8 @@ bool App::Init() {
   } else {
     engine::Log::SetFile(dataDir + "/school.log");
   }
-  parts_->prefs = std::make_unique<engine::PrefStore>(dataDir);
-  if (!options_.changeLog.empty() && !parts_->prefs->LogChangesTo(options_.changeLog)) return false;
-  engine::PlayerPrefs::Bind(parts_->prefs.get());
+  parts_->players = std::make_unique<engine::PlayerStores>(dataDir, options_.player);
+  if (!options_.changeLog.empty() && !parts_->players->store().LogChangesTo(options_.changeLog)) return false;
 
   std::string assets = AssetsDir();
   engine::PlatformOptions screen;
@@ -204,6 +206,9 @@ bool App::Init() {
   parts_->audio = std::make_unique<engine::AudioSystem>(engine::MakeAudioBackend(sound));
   parts_->audio->SetMuted(options_.mute);
   parts_->render = std::make_unique<engine::RenderSystem>(parts_->platform.renderer());
+  parts_->photos = std::make_unique<engine::PngWriter>();
+  game::PhotoController::Configure(parts_->photos.get(),
+                                   options_.photosDir.empty() ? engine::DefaultPhotosDir() : options_.photosDir);
   parts_->ui = std::make_unique<engine::UISystem>();
   parts_->render->AddScreenLayer(parts_->ui.get());
   engine::PickByDrawOrder(*parts_->physics);  // a finger picks what is drawn on top
@@ -304,8 +309,13 @@ int App::RunScript(const Script& script) {
       case ScriptOp::Screenshot:
         if (!parts_->render->SaveScreenshot(c.file)) return fail("screenshot failed");
         break;
+      case ScriptOp::Photo:
+        if (!game::PhotoController::Instance) return fail("photo: this scene has no camera button");
+        if (!game::PhotoController::Instance->TakePhoto()) return fail("photo: none was taken");
+        if (!Advance(1)) return 0;
+        break;
       case ScriptOp::Dump:
-        if (!WriteStateDump(c.file, rt, parts_->prefs.get(), parts_->identity)) return fail("dump failed");
+        if (!WriteStateDump(c.file, rt, &parts_->players->store(), parts_->identity)) return fail("dump failed");
         break;
       case ScriptOp::Down:
       case ScriptOp::Tap: {
@@ -427,7 +437,7 @@ int App::Run() {
     }
   }
   if (!options_.dumpState.empty() && !restartRequested_)
-    if (!WriteStateDump(options_.dumpState, *parts_->runtime, parts_->prefs.get(), parts_->identity) && code == 0)
+    if (!WriteStateDump(options_.dumpState, *parts_->runtime, &parts_->players->store(), parts_->identity) && code == 0)
       code = 1;
   return code;
 }
@@ -442,6 +452,8 @@ void App::Shutdown() {
     parts_->runtime.reset();
     parts_->ui.reset();
     parts_->render.reset();
+    game::PhotoController::Configure(nullptr, "");
+    parts_->photos.reset();  // every photo taken is written before the screen closes
     parts_->audio.reset();
     parts_->tweens.reset();
     parts_->push.reset();
@@ -450,9 +462,7 @@ void App::Shutdown() {
   parts_->animators.reset();
   parts_->sounds.reset();
   parts_->platform.Close();
-  if (parts_->prefs) parts_->prefs->Flush();
-  engine::PlayerPrefs::Bind(nullptr);
-  parts_->prefs.reset();
+  parts_->players.reset();  // unbinds, flushes and closes every player's store
   engine::Log::SetFile("");
 }
 

@@ -19,7 +19,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_image.h"
 #include "engine/ui/ui_text.h"
-#include "engine/storage/pref_store.h"
+#include "engine/storage/player_stores.h"
 
 namespace app {
 namespace {
@@ -120,6 +120,7 @@ std::string StateDump(engine::Runtime& runtime, const engine::PrefStore* prefs, 
     const engine::Rect shown = view->viewRect();
     d["camera"]["view"] = {shown.x, shown.y, shown.width, shown.height};
   }
+  if (const engine::PlayerStores* players = engine::PlayerStores::Current()) d["player"] = players->player();
   Json p = Json::object();
   if (prefs) {
     for (auto& [key, value] : prefs->Snapshot()) {

@@ -38,6 +38,7 @@
 #include <vector>
 
 #include "engine/storage/change_log.h"
+#include "engine/storage/player_stores.h"
 #include "engine/storage/pref_database.h"
 
 namespace fs = std::filesystem;
@@ -227,7 +228,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "kill_test: cannot make %s/data: %s\n", o.work.c_str(), ec.message().c_str());
     return 2;
   }
-  const std::string store = o.work + "/data/prefs.sqlite3", changes = o.work + "/changes.log";
+  // Every round plays player 1's world.
+  const std::string store = o.work + "/data/" + engine::PlayerStores::FileName(1), changes = o.work + "/changes.log";
 
   std::mt19937 rng(o.seed);
   std::vector<std::string> gone;
@@ -245,7 +247,8 @@ int main(int argc, char** argv) {
     const double delay = std::uniform_real_distribution<double>(0, o.sessionSeconds)(rng);
     const int64_t start = engine::prefs::SteadyMicros();
     pid_t pid = Spawn(o.game,
-                      {"--headless", "--paced", "--scene", "Main", "--data-dir", o.work + "/data", "--script", session,
+                      {"--headless", "--paced", "--scene", "Main", "--data-dir", o.work + "/data", "--player", "1",
+                       "--script", session,
                        "--change-log", changes, "--seed", std::to_string(rounds)},
                       log);
     int status = 0;
@@ -309,7 +312,7 @@ int main(int argc, char** argv) {
 
     // The game starts again on what the kill left.
     const std::string restartLog = o.work + "/restart" + std::to_string(kills) + ".log";
-    pid_t again = Spawn(o.game, {"--headless", "--scene", "Main", "--data-dir", o.work + "/data", "--frames", "30"},
+    pid_t again = Spawn(o.game, {"--headless", "--scene", "Main", "--data-dir", o.work + "/data", "--player", "1", "--frames", "30"},
                         restartLog);
     waitpid(again, &status, 0);
     const std::string restartText = ReadFile(restartLog);

@@ -41,9 +41,21 @@ void ClearRegion(SDL_Renderer* r, const SDL_Rect& region) {
 
 }  // namespace
 
-RenderSystem::RenderSystem(SDL_Renderer* renderer) : renderer_(renderer), context_(renderer) {}
+namespace {
+RenderSystem* gMain = nullptr;
+}  // namespace
+
+RenderSystem::RenderSystem(SDL_Renderer* renderer) : renderer_(renderer), context_(renderer) { gMain = this; }
+
+RenderSystem* RenderSystem::Main() { return gMain; }
+
+bool RenderSystem::Capture(ScreenPixels& out, const std::string& what) {
+  DrawFrame();
+  return ReadRendererPixels(renderer_, out, what);
+}
 
 RenderSystem::~RenderSystem() {
+  if (gMain == this) gMain = nullptr;
   if (layerTarget_) SDL_DestroyTexture(layerTarget_);
   if (maskTarget_) SDL_DestroyTexture(maskTarget_);
   if (dot_) SDL_DestroyTexture(dot_);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/runtime.h"
+#include "engine/platform/platform.h"
 #include "engine/render/draw_order.h"
 #include "engine/render/render_context.h"
 
@@ -38,6 +39,11 @@ class RenderSystem : public FrameSystem {
   void DrawFrame();
   // Draws the current state again and saves it as PNG (the picture the screen shows).
   bool SaveScreenshot(const std::string& path);
+  // Draws the current state and reads it back, for a picture the game keeps (a photo);
+  // the drawing is left in the back buffer. `what` names it in log lines.
+  bool Capture(ScreenPixels& out, const std::string& what);
+  // The render system of the game's screen (the latest made), or null.
+  static RenderSystem* Main();
   // Tests and benchmarks may draw without presenting.
   void SetPresentEachFrame(bool on) { present_ = on; }
   // On a new scene or density, every sprite the scenes draw is queued for the sprite

@@ -177,6 +177,24 @@ TEST(PropsEndToEnd, TwoPropsOverTheOpenBinAreBothThrownAway) {
   }
 }
 
+// Child3 stands beside the bin and turns to watch a prop thrown there, which brings the
+// book in its hand over the bin's trigger while it rests. Picked up from there and held
+// over the bin, the book still opens the lid and is thrown away.
+TEST(PropsEndToEnd, APropPickedUpAlreadyOverTheBinOpensItAndIsThrownAway) {
+  const std::string bin = kLayer + "/GarbageBin";
+  const std::string book = kLayer + "/Child3/NAME_HAND_LEFT/Book";
+  const std::string throwAway = "\nmove 0 @" + bin + " frames 20\nhold 0 40\n";
+  Played p = Play("frames 10\ndump start\n"
+                  "down 0 @" + kApple + throwAway + "up 0\nwait 1.5\n"
+                  "down 0 @" + book + throwAway + "dump over\nup 0\nwait 1.5\n"
+                  "dump after\n");
+  ASSERT_EQ(p.run.exitCode, 0) << p.run.log;
+  const std::string id = p.Object("start", book).value("id", "");
+  EXPECT_EQ(p.Object("over", bin + "/Lid")["sprite"], "garbage_bin_lid_open");
+  EXPECT_EQ(ById(p.dumps.at("after"), id)["parent"], bin);
+  EXPECT_TRUE(MovableRecord(p.dumps.at("after"), id)["IsDeleted"].get<bool>());
+}
+
 // The object holder holds its pear. A second prop let go on it, or falling onto it, falls
 // on to the floor below instead of sliding onto the pear and hiding it.
 TEST(PropsEndToEnd, AFullObjectHolderLetsASecondPropFallPast) {

@@ -8,8 +8,9 @@ PREFIX     ?= /usr/local
 ARGS       ?=
 CMAKE_ARGS ?=
 FUZZ_SECONDS ?= 60
+KILLS      ?= 100
 
-.PHONY: all deps configure build game run test bench install sanitize fuzz clean identities
+.PHONY: all deps configure build game run test bench install sanitize fuzz killtest clean identities
 
 all: build
 
@@ -38,6 +39,12 @@ test: build
 # after a content change; it refuses while an identity is gone without a migration.
 identities: build
 	$(BUILD)/saved_identities assets --write
+
+# The game killed outright KILLS times at random moments of random sessions played in real
+# time: each time the store must be whole, hold a state the game passed through no older
+# than 100 ms before the kill, and start the game again cleanly.
+killtest: build
+	$(BUILD)/kill_test --game $(BUILD)/school --kills $(KILLS) --max-loss-ms 100
 
 bench: build
 	$(BUILD)/school_bench --benchmark_min_time=0.2

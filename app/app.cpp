@@ -175,6 +175,7 @@ bool App::Init() {
     engine::Log::SetFile(dataDir + "/school.log");
   }
   parts_->players = std::make_unique<engine::PlayerStores>(dataDir, options_.player);
+  if (!options_.changeLog.empty() && !parts_->players->store().LogChangesTo(options_.changeLog)) return false;
 
   std::string assets = AssetsDir();
   engine::PlatformOptions screen;
@@ -256,6 +257,8 @@ void App::Frame() {
   if (!options_.headless) {
     parts_->audio->SetMuted(options_.mute || platform.minimised());
     dt = static_cast<float>(parts_->pacer->WaitForNextFrame());
+  } else if (options_.paced) {
+    parts_->pacer->WaitForNextFrame();  // the frames still step 1/60 s of game time
   }
   parts_->runtime->Frame(dt);
 }

@@ -34,6 +34,8 @@ std::string UsageText() {
   --script FILE         play a script (touches, waits, camera moves, dumps, screenshots), then quit
   --frames N            run N frames, then quit (after the script, if any)
   --dump-state FILE     write the state dump at the end
+  --paced               headless frames at the pace of the clock, 60 a second
+  --change-log FILE     append every change to the saved world to FILE as it is made, with its time
   --player N            play the world of player N (1 to 4; default: the one chosen last)
   --export-world FILE   write a copy of a player's world to FILE, then quit (the game need not be closed)
   --import-world FILE   check FILE and put it in the place of a player's world (game closed), then quit;
@@ -73,9 +75,12 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
       o.showHelp = true;
     } else if (a == "--version") {
       o.showVersion = true;
+    } else if (a == "--paced") {
+      o.paced = true;
     } else if (a == "--data-dir" || a == "--photos-dir" || a == "--scene" || a == "--script" || a == "--dump-state" ||
-               a == "--export-world" || a == "--import-world") {
+               a == "--export-world" || a == "--import-world" || a == "--change-log") {
       if (!value(v) || v.empty()) return fail(a + " needs a value");
+      if (a == "--change-log") o.changeLog = v;
       if (a == "--data-dir") o.dataDir = v;
       if (a == "--photos-dir") o.photosDir = v;
       if (a == "--scene") o.scene = v;

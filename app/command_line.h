@@ -23,6 +23,8 @@ struct Options {
   std::string script;
   std::optional<long> frames;
   std::string dumpState;
+  bool paced = false;     // headless frames at the wall clock's pace, 60 a second
+  std::string changeLog;  // where every change to the store is logged as it is made
   int player = 0;                  // 1 to 4; 0: the one chosen last (for a backup: the first)
   // A backup of a world instead of a game: the file to write, or the one to read.
   std::string exportWorld;

@@ -50,6 +50,10 @@ class PrefStore {
   // store is memory-only or the last write failed (logged; retried later).
   bool Flush();
 
+  // From now on, appends each change to `file` as it is made (engine/storage/change_log.h),
+  // for a kill test to compare with what reached the disk. Changes of a memory-only store
+  // are not logged. False (logged) when the file cannot be opened.
+  bool LogChangesTo(const std::string& file);
   // Every key with its value, for the state dump.
   std::map<std::string, Value> Snapshot() const;
   // False when the store works from memory only.

@@ -90,7 +90,7 @@ TEST(ScriptParse, BadLinesNameTheirLine) {
 TEST(CommandLine, ParsesFlagsAndRejectsBadValues) {
   ParseResult ok = ParseCommandLine({"--headless", "--scene", "Main", "--frames", "10", "--seed", "7", "--width",
                                      "800", "--height", "600", "--dpi", "0", "--dump-state", "o.json", "--mute",
-                                     "--photos-dir", "pics"});
+                                     "--photos-dir", "pics", "--paced", "--change-log", "c.log"});
   ASSERT_EQ(ok.error, "");
   EXPECT_TRUE(ok.options.headless);
   EXPECT_EQ(ok.options.scene, "Main");
@@ -99,10 +99,12 @@ TEST(CommandLine, ParsesFlagsAndRejectsBadValues) {
   EXPECT_EQ(ok.options.width, 800);
   EXPECT_EQ(ok.options.dpi, 0);
   EXPECT_EQ(ok.options.photosDir, "pics");
+  EXPECT_TRUE(ok.options.paced);
+  EXPECT_EQ(ok.options.changeLog, "c.log");
 
   const std::vector<std::vector<std::string>> bad = {
       {"--bogus"}, {"--frames"}, {"--frames", "ten"}, {"--width", "5"}, {"--dpi", "-1"}, {"--seed", "-3"}, {"--scene", ""},
-      {"--photos-dir"}, {"--headless"}, {"--headless", "--dump-state", "o.json"}};
+      {"--photos-dir"}, {"--headless"}, {"--headless", "--dump-state", "o.json"}, {"--change-log"}, {"--change-log", ""}};
   for (auto& args : bad) EXPECT_NE(ParseCommandLine(args).error, "") << args[0];
 }
 

@@ -163,6 +163,30 @@ TEST(TouchEndToEnd, TheViewNeverShowsPastTheEndsOfTheRow) {
   }
 }
 
+// On every shape of screen, a phone held upright too, both ends of the row come on
+// screen: the view's edge meets the row's end and goes no further.
+TEST(TouchEndToEnd, BothEndsOfTheRowComeOnScreenAtEveryAspect) {
+  const Screen screens[] = {{1080, 1920, 400}, {2048, 1536, 264}, {1920, 1080, 160}, {2520, 1080, 400}};
+  for (const Screen& s : screens) {
+    SCOPED_TRACE(s.Name());
+    Played p = Play(s, "frames 10\ncamera -1000\nframes 2\ndump left\ncamera 1000\nframes 2\ndump right\n");
+    ASSERT_EQ(p.run.exitCode, 0) << p.run.log;
+    for (const char* end : {"left", "right"}) {
+      SCOPED_TRACE(end);
+      const json& view = p.dumps.at(end)["camera"]["view"];
+      ASSERT_TRUE(view.is_array()) << p.dumps.at(end)["camera"];
+      const double rowLeft = X(p.Object(end, "SectionsContainer/Classroom")) - kHalfSection;
+      const double rowRight = X(p.Object(end, "SectionsContainer/Garden")) + kHalfSection;
+      const double viewLeft = view[0].get<double>(), viewRight = viewLeft + view[2].get<double>();
+      EXPECT_NEAR(view[2].get<double>(), 2 * s.HalfWidth(), 1e-3);
+      if (std::string(end) == "left")
+        EXPECT_NEAR(viewLeft, rowLeft, 0.01);
+      else
+        EXPECT_NEAR(viewRight, rowRight, 0.01);
+    }
+  }
+}
+
 TEST(TouchEndToEnd, APropLetGoPastTheLastFloorLandsInTheLastRoom) {
   const std::string apple = "SectionsContainer/Farm/Layer1/Apple";
   for (const Screen& s : kScreens) {

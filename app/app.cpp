@@ -180,6 +180,7 @@ bool App::Init() {
   screen.appId = SCHOOL_APP_ID;
   screen.iconSvg = assets + "/sprites/app_icon.svg";
   screen.headless = options_.headless;
+  screen.rendererOnDemand = options_.headless;  // most headless runs never draw
   screen.fullscreen = options_.fullscreen.value_or(false);
   if (options_.width) screen.width = options_.width;
   if (options_.height) screen.height = options_.height;
@@ -202,9 +203,8 @@ bool App::Init() {
   sound.kind = options_.headless ? engine::AudioBackendKind::Silent : engine::AudioBackendKind::SdlMixer;
   parts_->audio = std::make_unique<engine::AudioSystem>(engine::MakeAudioBackend(sound));
   parts_->audio->SetMuted(options_.mute);
-  parts_->render = std::make_unique<engine::RenderSystem>(parts_->platform.renderer());
   parts_->ui = std::make_unique<engine::UISystem>();
-  parts_->render->AddScreenLayer(parts_->ui.get());
+  if (!options_.headless) Render();
   engine::PickByDrawOrder(*parts_->physics);  // a finger picks what is drawn on top
   parts_->input = std::make_unique<engine::InputSystem>(rt);  // adds itself to the loop
   parts_->input->SetUI(parts_->ui.get());
@@ -255,6 +255,14 @@ void App::Frame() {
   parts_->runtime->Frame(dt);
 }
 
+engine::RenderSystem* App::Render() {
+  if (parts_->render) return parts_->render.get();
+  if (!parts_->platform.OpenRenderer()) return nullptr;
+  parts_->render = std::make_unique<engine::RenderSystem>(parts_->platform.renderer());
+  parts_->render->AddScreenLayer(parts_->ui.get());
+  return parts_->render.get();
+}
+
 bool App::Stopping() const { return parts_->platform.quitRequested() || parts_->runtime->quitRequested(); }
 
 bool App::Advance(long frames) {
@@ -299,7 +307,7 @@ int App::RunScript(const Script& script) {
         if (!Advance(1)) return 0;
         break;
       case ScriptOp::Screenshot:
-        if (!parts_->render->SaveScreenshot(c.file)) return fail("screenshot failed");
+        if (!Render() || !parts_->render->SaveScreenshot(c.file)) return fail("screenshot failed");
         break;
       case ScriptOp::Dump:
         if (!WriteStateDump(c.file, rt, parts_->prefs.get(), parts_->identity)) return fail("dump failed");

@@ -72,6 +72,10 @@ class Component {
   // Expires when the component is destroyed; tweens and callbacks hold it.
   std::weak_ptr<const void> lifeToken() const { return life_; }
 
+  // A tag a facility gives its own types (`T::kKindTag`), so that a walk over every
+  // object each frame tells what a component is without a cast; 0 for the rest.
+  uint8_t kindTag() const { return kindTag_; }
+
   bool hasAwoken() const { return awoken_; }
   bool hasStarted() const { return started_; }
   uint64_t creationOrder() const { return order_; }
@@ -83,6 +87,8 @@ class Component {
   std::shared_ptr<const void> life_;
   uint64_t order_ = 0;
   uint8_t hooks_ = 0;  // FrameHooks(), as it answered when woken
+  uint8_t kindTag_ = 0;
+  template <typename T> friend class ComponentBase;
   bool enabled_ = true;
   bool awoken_ = false;
   bool started_ = false;
@@ -108,6 +114,10 @@ template <typename T> uint8_t FrameHooksOf(const T& self) {
 // Gives a component type its copy and its name. `T::kTypeName` names the type.
 template <typename T> class ComponentBase : public Component {
  public:
+  ComponentBase() {
+    if constexpr (requires { T::kKindTag; }) kindTag_ = T::kKindTag;
+  }
+  ComponentBase(const ComponentBase&) = default;
   std::string_view TypeName() const override { return T::kTypeName; }
   uint8_t FrameHooks() const override { return FrameHooksOf(static_cast<const T&>(*this)); }
   std::unique_ptr<Component> Clone() const override {

@@ -351,14 +351,19 @@ size_t RenderSystem::DrawMaskedRun(size_t begin, const Affine2D& toScreen, float
   SDL_SetRenderTarget(renderer_, layerTarget_);
   SDL_RenderSetClipRect(renderer_, &local);
   ClearRegion(renderer_, local);
+  DrawRecord* record = context_.record();
+  if (record) record->shift = {regionF.x, regionF.y};
   drawRun(toLayer);
+  if (record) record->shift = {0, 0};
   // The union of the masks' shapes.
   SDL_SetRenderTarget(renderer_, maskTarget_);
   SDL_RenderSetClipRect(renderer_, &local);
   ClearRegion(renderer_, local);
   const Affine2D shift = Affine2D::Translate(-regionF.x, -regionF.y);
+  if (record) record->paused = true;
   for (const Shape& s : shapes) context_.Quad(s.texture, shift * s.m, s.local, Color{1, 1, 1, 1});
   context_.Flush();
+  if (record) record->paused = false;
   // Keep the layer where the masks are (or are not), then lay it on the screen.
   SDL_SetRenderTarget(renderer_, layerTarget_);
   SDL_RenderSetClipRect(renderer_, &local);

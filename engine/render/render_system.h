@@ -67,9 +67,28 @@ class RenderSystem : public FrameSystem {
   void PrefetchScenes(const std::vector<const Scene*>& scenes, const Rect& view);
   void DrawItem(const DrawItem& item, const Affine2D& toScreen, float ppu);
   void DrawSprite(const SpriteRenderer& sr, const Affine2D& m);
-  // Draws the masked run starting at `begin`; returns the index after it.
-  size_t DrawMaskedRun(size_t begin, const Affine2D& toScreen, float ppu);
-  bool EnsureTargets(int w, int h);
+  // A run of renderers of one mask and group, and how it reaches the screen.
+  struct MaskedRun {
+    size_t begin = 0, end = 0;       // the run's place in the list: [begin, end)
+    std::vector<size_t> run, later;  // the run's items; unmasked ones moved after it
+    std::vector<MaskItem> shapes;    // the masks that cut it
+    bool inside = true;
+    struct {
+      int x = 0, y = 0, w = 0, h = 0;
+    } region;                        // on the screen, in pixels
+    enum class Way { Nothing, Plain, Clipped, Layer } way = Way::Nothing;
+    SDL_Texture* layer = nullptr;    // Way::Layer: the run cut by its masks, premultiplied
+  };
+  MaskedRun PlanMaskedRun(size_t begin, const Affine2D& toScreen);
+  // Draws each layered run, cut by its masks, into a texture of its own, all before the
+  // screen is touched: the screen is then drawn in one go, each switch of target costing
+  // a software renderer a pass over what is queued.
+  void PrepareLayers(const Affine2D& toScreen, float ppu);
+  void DrawMaskedRun(const MaskedRun& m, const Affine2D& toScreen, float ppu);
+  // The texture of layer `k` at least w x h, and the mask target likewise; null when the
+  // renderer cannot draw into textures (then masks clip to their bounding box).
+  SDL_Texture* LayerTarget(size_t k, int w, int h);
+  bool EnsureMaskTarget(int w, int h);
   SDL_Texture* Dot();
 
   SDL_Renderer* renderer_;
@@ -77,9 +96,13 @@ class RenderSystem : public FrameSystem {
   std::vector<ScreenLayer*> layers_;
   DrawList list_;
   std::vector<Vertex> scratch_;
-  SDL_Texture* layerTarget_ = nullptr;
-  SDL_Texture* maskTarget_ = nullptr;
-  int targetW_ = 0, targetH_ = 0;
+  struct Target {
+    SDL_Texture* texture = nullptr;
+    int w = 0, h = 0;
+  };
+  std::vector<Target> layerTargets_;  // one a layered run of the frame, kept
+  Target maskTarget_;
+  std::vector<MaskedRun> maskedRuns_;  // this frame's, in drawing order
   bool masksUnsupported_ = false;
   SDL_Texture* dot_ = nullptr;
   bool present_ = true;

@@ -1,10 +1,18 @@
+// A whole headless run of one frame against the process floor, beside it.
 // The logic frame of the idle full school (no finger down, nothing drawn), and the
 // three per-frame passes in it: FixedUpdate, Update (with the timed routines that
 // follow it) and LateUpdate, timed by a probe system placed around them.
 
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
+#include <string>
+#include <vector>
 
 #include "bench/game_scene.h"
 #include "engine/core/component.h"
@@ -94,3 +102,68 @@ void BM_IdleSchoolLogicFrame(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_IdleSchoolLogicFrame)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// --- a whole headless run ---
+
+extern char** environ;
+
+namespace {
+
+// The game binary beside this benchmark (both are built into the build folder).
+std::string GameBinary() {
+  std::error_code ec;
+  std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+  return ec ? std::string("school") : (self.parent_path() / "school").string();
+}
+
+// Milliseconds from starting the process to its end; negative when it failed.
+double RunMs(const std::vector<std::string>& args) {
+  std::vector<char*> argv;
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t quiet;
+  posix_spawn_file_actions_init(&quiet);
+  posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
+  const auto start = Clock::now();
+  pid_t pid = 0;
+  int rc = posix_spawn(&pid, argv[0], &quiet, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&quiet);
+  if (rc != 0) return -1;
+  int status = 0;
+  waitpid(pid, &status, 0);
+  const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? ms : -1;
+}
+
+// A headless run of one frame of the first scene against the process floor (--version),
+// in turns: what a test run pays before its first frame beyond starting a process.
+void BM_HeadlessOneFrameOverVersion(benchmark::State& state) {
+  const std::string game = GameBinary();
+  char folder[] = "/tmp/school-bench-XXXXXX";
+  if (!mkdtemp(folder)) {
+    state.SkipWithError("no temporary folder");
+    return;
+  }
+  double versionMs = 0, frameMs = 0;
+  for (auto _ : state) {
+    const double v = RunMs({game, "--version"});
+    const double f = RunMs({game, "--headless", "--data-dir", folder, "--frames", "1"});
+    if (v < 0 || f < 0) {
+      state.SkipWithError("the game did not run");
+      break;
+    }
+    versionMs += v;
+    frameMs += f;
+    state.SetIterationTime((v + f) / 1000);
+  }
+  std::filesystem::remove_all(folder);
+  const double n = static_cast<double>(state.iterations());
+  state.counters["versionMs"] = versionMs / n;
+  state.counters["oneFrameMs"] = frameMs / n;
+  state.counters["extraMs"] = (frameMs - versionMs) / n;
+}
+
+}  // namespace
+
+BENCHMARK(BM_HeadlessOneFrameOverVersion)->Iterations(20)->UseManualTime()->Unit(benchmark::kMillisecond);

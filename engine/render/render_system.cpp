@@ -271,6 +271,7 @@ SDL_Texture* RenderSystem::LayerTarget(size_t k, int w, int h) {
   if (masksUnsupported_) return nullptr;
   if (layerTargets_.size() <= k) layerTargets_.resize(k + 1);
   Target& t = layerTargets_[k];
+  if (t.w < w || t.h < h) t.drawn.clear();  // a new texture holds nothing yet
   // The mask's blend is tried both ways once: a renderer without custom blending fails here.
   bool ok = Grow(renderer_, t.texture, t.w, t.h, w, h, PremultipliedOver()) && EnsureMaskTarget(w, h) &&
             SDL_SetTextureBlendMode(maskTarget_.texture, MaskBlend(true)) == 0 &&
@@ -348,6 +349,35 @@ RenderSystem::MaskedRun RenderSystem::PlanMaskedRun(size_t begin, const Affine2D
   return m;
 }
 
+std::vector<float> RenderSystem::LayerSignature(const MaskedRun& m, const Affine2D& toScreen) {
+  std::vector<float> sig;
+  auto put = [&](const Affine2D& a) { sig.insert(sig.end(), {a.a, a.b, a.c, a.d, a.tx, a.ty}); };
+  // A texture by its address, split in two floats that keep every bit.
+  auto texture = [&](const SDL_Texture* t) {
+    auto bits = reinterpret_cast<uintptr_t>(t);
+    sig.push_back(static_cast<float>(bits & 0xFFFFFF));
+    sig.push_back(static_cast<float>((bits >> 24) & 0xFFFFFF));
+    sig.push_back(static_cast<float>(static_cast<uint64_t>(bits) >> 48));
+  };
+  sig.insert(sig.end(), {static_cast<float>(m.region.x), static_cast<float>(m.region.y), static_cast<float>(m.region.w),
+                         static_cast<float>(m.region.h), m.inside ? 1.0f : 0.0f});
+  put(toScreen);
+  for (size_t j : m.run) {
+    const engine::DrawItem& it = list_.items[j];
+    if (it.kind != DrawKind::Sprite) return {};
+    const auto& sr = *static_cast<const SpriteRenderer*>(it.component);
+    if (sr.drawMode != SpriteDrawMode::Solid) texture(context_.sprites().Get(sr.sprite.name).texture);
+    put(it.world);
+    sig.insert(sig.end(), {sr.color.r, sr.color.g, sr.color.b, sr.color.a, static_cast<float>(sr.drawMode), sr.size.x,
+                           sr.size.y, sr.flipX ? 1.0f : 0.0f, sr.flipY ? 1.0f : 0.0f});
+  }
+  for (const MaskItem& mi : m.shapes) {
+    texture(context_.sprites().Get(mi.mask->sprite.name).texture);
+    put(mi.world);
+  }
+  return sig;
+}
+
 void RenderSystem::PrepareLayers(const Affine2D& toScreen, float ppu) {
   maskedRuns_.clear();
   const auto& items = list_.items;
@@ -359,6 +389,10 @@ void RenderSystem::PrepareLayers(const Affine2D& toScreen, float ppu) {
     maskedRuns_.push_back(PlanMaskedRun(i, toScreen));
     i = maskedRuns_.back().end;
   }
+  if (context_.sprites().clears() != spriteClears_) {
+    spriteClears_ = context_.sprites().clears();
+    for (Target& t : layerTargets_) t.drawn.clear();  // their textures' addresses may be taken again
+  }
   size_t layers = 0;
   for (MaskedRun& m : maskedRuns_) {
 
@@ -368,7 +402,14 @@ void RenderSystem::PrepareLayers(const Affine2D& toScreen, float ppu) {
       m.way = MaskedRun::Way::Clipped;
       continue;
     }
-    ++layers;
+    Target& target = layerTargets_[layers++];
+    std::vector<float> signature = LayerSignature(m, toScreen);
+    // A recorded frame draws everything, so that the record holds the whole picture.
+    if (!signature.empty() && signature == target.drawn && !context_.record()) {
+      stats_.drawn += static_cast<int>(m.run.size());
+      continue;
+    }
+    target.drawn = std::move(signature);
     const Rect regionF{static_cast<float>(m.region.x), static_cast<float>(m.region.y), static_cast<float>(m.region.w),
                        static_cast<float>(m.region.h)};
     // The targets hold just the region, drawn shifted to their origin.

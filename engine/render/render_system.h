@@ -80,6 +80,9 @@ class RenderSystem : public FrameSystem {
     SDL_Texture* layer = nullptr;    // Way::Layer: the run cut by its masks, premultiplied
   };
   MaskedRun PlanMaskedRun(size_t begin, const Affine2D& toScreen);
+  // Everything a layered run's picture depends on, or empty when it cannot be told
+  // (text and particles change without a sign): an unchanged run keeps its layer.
+  std::vector<float> LayerSignature(const MaskedRun& m, const Affine2D& toScreen);
   // Draws each layered run, cut by its masks, into a texture of its own, all before the
   // screen is touched: the screen is then drawn in one go, each switch of target costing
   // a software renderer a pass over what is queued.
@@ -99,10 +102,12 @@ class RenderSystem : public FrameSystem {
   struct Target {
     SDL_Texture* texture = nullptr;
     int w = 0, h = 0;
+    std::vector<float> drawn;  // the signature of what it holds; empty: nothing known
   };
   std::vector<Target> layerTargets_;  // one a layered run of the frame, kept
   Target maskTarget_;
   std::vector<MaskedRun> maskedRuns_;  // this frame's, in drawing order
+  unsigned spriteClears_ = 0;          // the sprite cache's, when the layers were drawn
   bool masksUnsupported_ = false;
   SDL_Texture* dot_ = nullptr;
   bool present_ = true;

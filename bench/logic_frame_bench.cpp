@@ -1,7 +1,7 @@
-// A whole headless run of one frame against the process floor, beside it.
 // The logic frame of the idle full school (no finger down, nothing drawn), and the
 // three per-frame passes in it: FixedUpdate, Update (with the timed routines that
-// follow it) and LateUpdate, timed by a probe system placed around them.
+// follow it) and LateUpdate, timed by a probe system placed around them. Beside it, a
+// whole headless run of one frame against the process floor.
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>

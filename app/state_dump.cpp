@@ -18,7 +18,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_image.h"
 #include "engine/ui/ui_text.h"
-#include "engine/storage/pref_store.h"
+#include "engine/storage/player_stores.h"
 
 namespace app {
 namespace {
@@ -114,6 +114,7 @@ std::string StateDump(engine::Runtime& runtime, const engine::PrefStore* prefs, 
   d["time"] = runtime.clock().time;
   engine::Vector3 cam = MainCameraObject(runtime) ? MainCameraObject(runtime)->position() : engine::Vector3{};
   d["camera"] = {{"x", cam.x}, {"y", cam.y}};
+  if (const engine::PlayerStores* players = engine::PlayerStores::Current()) d["player"] = players->player();
   Json p = Json::object();
   if (prefs) {
     for (auto& [key, value] : prefs->Snapshot()) {

@@ -1,10 +1,16 @@
 #include <SDL.h>
 #include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
 
 #include "engine/core/random.h"
 #include "engine/core/runtime.h"
 #include "bench/game_scene.h"
 #include "engine/platform/platform.h"
+#include "engine/platform/png_writer.h"
 #include "engine/platform/screen.h"
 #include "engine/render/camera.h"
 #include "engine/render/particle_system.h"
@@ -18,6 +24,7 @@
 #include "engine/ui/ui_image.h"
 #include "engine/ui/ui_system.h"
 #include "engine/ui/ui_text.h"
+#include "game/frontend/photo_controller.h"
 #include "game/touch/camera_movement_controller.h"
 
 using namespace engine;
@@ -322,6 +329,89 @@ BENCHMARK(BM_MainSweepRow)
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
+
+// A photo of the classroom at 1920 x 1080 with the camera button, against the frames
+// around it: each iteration runs, draws and presents a frame, every 30th with a photo
+// (takePhotoMs: the view drawn once more without the buttons and read back). The PNG is
+// made and written on the writer's thread meanwhile; encodeMs is its time for one photo,
+// measured after the run, which the frame no longer waits for.
+void BM_MainPhotoFrame(benchmark::State& state) {
+  Platform* platform = Headless();
+  if (!platform) {
+    state.SkipWithError("no headless OpenGL screen");
+    return;
+  }
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / ("school_photo_bench_" + std::to_string(::getpid()));
+  auto writer = std::make_unique<PngWriter>();
+  game::PhotoController::Configure(writer.get(), folder.string());
+  {
+    bench::GameScene main;
+    if (!main.Load()) {
+      state.SkipWithError("Main did not load");
+      return;
+    }
+    auto render = std::make_unique<RenderSystem>(platform->renderer());
+    main.runtime().AddSystem(render.get());
+    for (int i = 0; i < 30; ++i) main.runtime().Frame(1.0f / 60);  // sprites in, buttons placed
+    game::PhotoController* camera = game::PhotoController::Instance;
+    if (!camera) {
+      state.SkipWithError("no camera button");
+      return;
+    }
+    double photoTotal = 0, photoWorst = 0, plainTotal = 0, takeTotal = 0;
+    int photos = 0, plain = 0, frame = 0;
+    for (auto _ : state) {
+      const bool photo = frame++ % 30 == 0;
+      Uint64 start = SDL_GetPerformanceCounter();
+      if (photo && !camera->TakePhoto()) {
+        state.SkipWithError("no photo taken");
+        break;
+      }
+      if (photo) takeTotal += MsSince(start);
+      main.runtime().Frame(1.0f / 60);
+      Sync(platform->renderer());
+      const double ms = MsSince(start);
+      state.SetIterationTime(ms / 1000);
+      if (photo) {
+        photoTotal += ms;
+        photoWorst = std::max(photoWorst, ms);
+        ++photos;
+      } else {
+        plainTotal += ms;
+        ++plain;
+      }
+    }
+    Uint64 start = SDL_GetPerformanceCounter();
+    writer->Flush();
+    const double drainMs = MsSince(start);
+    state.counters["photoFrameMs"] = photos ? photoTotal / photos : 0;
+    state.counters["photoFrameWorstMs"] = photoWorst;
+    state.counters["plainFrameMs"] = plain ? plainTotal / plain : 0;
+    // Of the photo frame: the view drawn without the buttons and read back.
+    state.counters["takePhotoMs"] = photos ? takeTotal / photos : 0;
+    state.counters["photos"] = photos;
+    state.counters["written"] = static_cast<double>(writer->written());
+    // One PNG alone, timed where the writer makes it.
+    ScreenPixels pixels;
+    Sync(platform->renderer());
+    start = SDL_GetPerformanceCounter();
+    ReadRendererPixels(platform->renderer(), pixels, "benchmark picture");
+    state.counters["readBackMs"] = MsSince(start);  // of takePhotoMs: the screen read, the drawing done
+    std::string png;
+    start = SDL_GetPerformanceCounter();
+    EncodePng(pixels, png, "benchmark picture");
+    state.counters["encodeMs"] = MsSince(start);
+    state.counters["pngKB"] = static_cast<double>(png.size()) / 1024;
+    state.counters["drainAfterRunMs"] = drainMs;
+    main.runtime().RemoveSystem(render.get());
+  }
+  game::PhotoController::Configure(nullptr, "");
+  writer.reset();
+  std::error_code ec;
+  std::filesystem::remove_all(folder, ec);
+}
+BENCHMARK(BM_MainPhotoFrame)->Iterations(120)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -6,6 +6,7 @@
 // letterboxing) and a resize takes effect at once. Headless: SDL's offscreen video
 // driver with the same OpenGL renderer at a given size and dpi, nothing on a display.
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -94,6 +95,15 @@ class Platform {
   int nextListener_ = 1;
 };
 
+// A picture of the screen: ARGB8888, opaque, row by row from the top.
+struct ScreenPixels {
+  int width = 0, height = 0;
+  std::vector<uint32_t> argb;
+};
+// Reads what `renderer` currently shows. `what` names the picture in log lines.
+bool ReadRendererPixels(SDL_Renderer* renderer, ScreenPixels& out, const std::string& what);
+// The PNG file of `pixels`, in memory. Touches no renderer, so any thread may call it.
+bool EncodePng(const ScreenPixels& pixels, std::string& png, const std::string& what);
 // Saves what `renderer` currently shows as PNG; logs and returns false on failure.
 bool SaveRendererPng(SDL_Renderer* renderer, const std::string& path);
 // True once SIGINT or SIGTERM arrived (after Platform::Open installed the handlers).

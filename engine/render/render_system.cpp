@@ -41,9 +41,30 @@ void ClearRegion(SDL_Renderer* r, const SDL_Rect& region) {
 
 }  // namespace
 
-RenderSystem::RenderSystem(SDL_Renderer* renderer) : renderer_(renderer), context_(renderer) {}
+namespace {
+RenderSystem* gMain = nullptr;
+std::function<RenderSystem*()>& MainMaker() {
+  static std::function<RenderSystem*()> maker;
+  return maker;
+}
+}  // namespace
+
+RenderSystem::RenderSystem(SDL_Renderer* renderer) : renderer_(renderer), context_(renderer) { gMain = this; }
+
+RenderSystem* RenderSystem::Main() {
+  if (!gMain && MainMaker()) MainMaker()();
+  return gMain;
+}
+
+void RenderSystem::SetMainMaker(std::function<RenderSystem*()> maker) { MainMaker() = std::move(maker); }
+
+bool RenderSystem::Capture(ScreenPixels& out, const std::string& what) {
+  DrawFrame();
+  return ReadRendererPixels(renderer_, out, what);
+}
 
 RenderSystem::~RenderSystem() {
+  if (gMain == this) gMain = nullptr;
   for (Target& t : layerTargets_)
     if (t.texture) SDL_DestroyTexture(t.texture);
   if (maskTarget_.texture) SDL_DestroyTexture(maskTarget_.texture);

@@ -4,10 +4,12 @@
 // main camera in draw order (engine/render/draw_order.h), then each screen layer (the UI),
 // then presents.
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "engine/core/runtime.h"
+#include "engine/platform/platform.h"
 #include "engine/render/draw_order.h"
 #include "engine/render/render_context.h"
 
@@ -38,6 +40,14 @@ class RenderSystem : public FrameSystem {
   void DrawFrame();
   // Draws the current state again and saves it as PNG (the picture the screen shows).
   bool SaveScreenshot(const std::string& path);
+  // Draws the current state and reads it back, for a picture the game keeps (a photo);
+  // the drawing is left in the back buffer. `what` names it in log lines.
+  bool Capture(ScreenPixels& out, const std::string& what);
+  // The render system of the game's screen (the latest made), or null. While there is
+  // none, the maker set here (a headless run opens its renderer when first needed) is
+  // asked for one; null clears it.
+  static RenderSystem* Main();
+  static void SetMainMaker(std::function<RenderSystem*()> maker);
   // Tests and benchmarks may draw without presenting.
   void SetPresentEachFrame(bool on) { present_ = on; }
   // On a new scene or density, every sprite the scenes draw is queued for the sprite

@@ -115,9 +115,9 @@ void PrefStore::Impl::WriterLoop() {
   }
 }
 
-PrefStore::PrefStore(const std::string& dataDir) : impl_(std::make_unique<Impl>()) {
+PrefStore::PrefStore(const std::string& dataDir, const std::string& fileName) : impl_(std::make_unique<Impl>()) {
   if (dataDir.empty()) return;
-  impl_->path = dataDir + "/prefs.sqlite3";
+  impl_->path = dataDir + "/" + fileName;
   if (EnsureDataDir(dataDir)) impl_->db = prefs::PrefDatabase::Open(impl_->path, impl_->values);
   if (impl_->db) {
     try {

@@ -563,8 +563,8 @@ TEST(SoundSynth, WritesEveryRecordingOfTheSoundTable) {
   std::string command = std::string(SCHOOL_SOUND_SYNTH) + " " + dir.path.string() + " > /dev/null";
   ASSERT_EQ(std::system(command.c_str()), 0);
 
-  // Besides the table's rows: the chewing a child's head plays.
-  const std::vector<std::string> extras = {"cigneme"};
+  // Besides the table's rows: the chewing a child's head plays, the camera button's shutter.
+  const std::vector<std::string> extras = {"cigneme", "deklansor"};
   size_t files = std::distance(fs::directory_iterator(dir.path), fs::directory_iterator());
   EXPECT_EQ(files, names.size() + extras.size());
   for (const std::string& name : extras) EXPECT_TRUE(fs::exists(dir.path / (name + ".wav"))) << name;

@@ -205,6 +205,32 @@ TEST(DragLoop, AFingerIdReusedAtOnceIsANewTouchThatTheOldCleanUpLeavesAlone) {
   EXPECT_TRUE(Loop().touchedObjectList.empty());
 }
 
+// Two fingers on the kid that end in the same frame (both lift, or the window loses its
+// focus): the later of them is the last that carries it, so it is let go, not left in the air.
+TEST(DragLoop, TwoFingersOnAChildThatEndInOneFrameLetItGo) {
+  for (const bool focusLost : {false, true}) {
+    SCOPED_TRACE(focusLost ? "focus lost" : "both lift");
+    TouchWorld w;
+    auto* c = w.Find("Kid")->GetComponent<CharacterBehaviour>();
+    w.input().FingerDown(0, w.ScreenOf("Kid"));
+    w.Frame();
+    w.input().FingerDown(1, w.ScreenOf("Kid"));
+    w.Frame();
+    w.input().FingerMove(1, {960, 300});
+    w.Frame();
+    ASSERT_TRUE(c->characterIsHeld);
+    if (focusLost) {
+      w.input().CancelAllFingers();
+    } else {
+      w.input().FingerUp(0, w.ScreenOf("Kid"));
+      w.input().FingerUp(1, {960, 300});
+    }
+    w.Frame();
+    EXPECT_FALSE(c->characterIsHeld);
+    EXPECT_TRUE(c->characterIsReleased);
+  }
+}
+
 // Apple is 1 x 1 at (-4, 0), 108 pixels a unit; 4.5 mm is 28.3 pixels at 160 dpi.
 TEST(DragLoop, ATouchBesideAPropTakesItWithinReachOfTheFingerOnTheScreen) {
   struct Case {

@@ -183,6 +183,7 @@ bool App::Init() {
   screen.appId = SCHOOL_APP_ID;
   screen.iconSvg = assets + "/sprites/app_icon.svg";
   screen.headless = options_.headless;
+  screen.rendererOnDemand = options_.headless;  // most headless runs never draw
   screen.fullscreen = options_.fullscreen.value_or(false);
   if (options_.width) screen.width = options_.width;
   if (options_.height) screen.height = options_.height;
@@ -205,12 +206,15 @@ bool App::Init() {
   sound.kind = options_.headless ? engine::AudioBackendKind::Silent : engine::AudioBackendKind::SdlMixer;
   parts_->audio = std::make_unique<engine::AudioSystem>(engine::MakeAudioBackend(sound));
   parts_->audio->SetMuted(options_.mute);
-  parts_->render = std::make_unique<engine::RenderSystem>(parts_->platform.renderer());
   parts_->photos = std::make_unique<engine::PngWriter>();
   game::PhotoController::Configure(parts_->photos.get(),
                                    options_.photosDir.empty() ? engine::DefaultPhotosDir() : options_.photosDir);
   parts_->ui = std::make_unique<engine::UISystem>();
-  parts_->render->AddScreenLayer(parts_->ui.get());
+  if (options_.headless) {
+    engine::RenderSystem::SetMainMaker([this] { return Render(); });  // a photo draws too
+  } else {
+    Render();
+  }
   engine::PickByDrawOrder(*parts_->physics);  // a finger picks what is drawn on top
   parts_->input = std::make_unique<engine::InputSystem>(rt);  // adds itself to the loop
   parts_->input->SetUI(parts_->ui.get());
@@ -263,6 +267,14 @@ void App::Frame() {
   parts_->runtime->Frame(dt);
 }
 
+engine::RenderSystem* App::Render() {
+  if (parts_->render) return parts_->render.get();
+  if (!parts_->platform.OpenRenderer()) return nullptr;
+  parts_->render = std::make_unique<engine::RenderSystem>(parts_->platform.renderer());
+  parts_->render->AddScreenLayer(parts_->ui.get());
+  return parts_->render.get();
+}
+
 bool App::Stopping() const { return parts_->platform.quitRequested() || parts_->runtime->quitRequested(); }
 
 bool App::Advance(long frames) {
@@ -307,7 +319,7 @@ int App::RunScript(const Script& script) {
         if (!Advance(1)) return 0;
         break;
       case ScriptOp::Screenshot:
-        if (!parts_->render->SaveScreenshot(c.file)) return fail("screenshot failed");
+        if (!Render() || !parts_->render->SaveScreenshot(c.file)) return fail("screenshot failed");
         break;
       case ScriptOp::Photo:
         if (!game::PhotoController::Instance) return fail("photo: this scene has no camera button");
@@ -451,6 +463,7 @@ void App::Shutdown() {
     parts_->input.reset();  // before the runtime too
     parts_->runtime.reset();
     parts_->ui.reset();
+    engine::RenderSystem::SetMainMaker(nullptr);
     parts_->render.reset();
     game::PhotoController::Configure(nullptr, "");
     parts_->photos.reset();  // every photo taken is written before the screen closes

@@ -9,6 +9,10 @@
 #include "app/command_line.h"
 #include "app/script.h"
 
+namespace engine {
+class RenderSystem;
+}
+
 namespace app {
 
 class App {
@@ -35,6 +39,9 @@ class App {
   bool Advance(long frames);
   bool Stopping() const;
   void Shutdown();
+  // The render system, made with the renderer at the first call when headless; null
+  // (logged) when no renderer opens.
+  engine::RenderSystem* Render();
 
   Options options_;
   std::unique_ptr<Parts> parts_;

@@ -414,3 +414,132 @@ void BM_MainPhotoFrame(benchmark::State& state) {
 BENCHMARK(BM_MainPhotoFrame)->Iterations(120)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+namespace {
+
+// The bare renderer: what a frame recorded, sent as it is (one geometry call a run of one
+// texture, each texture with the blending the frame gave it), then presented.
+void DrawBare(SDL_Renderer* r, const DrawRecord& record, const uint8_t background[4]) {
+  SDL_SetRenderTarget(r, nullptr);
+  SDL_SetRenderDrawColor(r, background[0], background[1], background[2], 255);
+  SDL_RenderClear(r);
+  SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
+  for (const DrawRecord::Run& run : record.runs)
+    SDL_RenderGeometry(r, run.texture, reinterpret_cast<const SDL_Vertex*>(record.vertices.data() + run.first),
+                       run.count, nullptr, 0);
+  SDL_RenderPresent(r);
+}
+
+// Screen pixels the recorded triangles cover, overdraw counted.
+double RecordedPixels(const DrawRecord& record) {
+  double area = 0;
+  for (size_t i = 0; i + 2 < record.vertices.size(); i += 3) {
+    const Vertex &a = record.vertices[i], &b = record.vertices[i + 1], &c = record.vertices[i + 2];
+    area += std::abs((b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y)) * 0.5;
+  }
+  return area;
+}
+
+// A drawn frame of one room of "Main" (range(0): its place in the row) against the bare
+// renderer drawing the same triangles, in turns within one run: the ratio is ours over the
+// bare one. Only drawing: the logic frame is measured on its own.
+void BM_RoomFrameVsBareRenderer(benchmark::State& state) {
+  Platform* platform = Headless();
+  if (!platform) {
+    state.SkipWithError("no headless OpenGL screen");
+    return;
+  }
+  bench::GameScene main;
+  if (!main.Load()) {
+    state.SkipWithError("Main did not load");
+    return;
+  }
+  Runtime& runtime = main.runtime();
+  runtime.Frame(1.0f / 60);
+  SceneObject* row = runtime.activeScene()->FindByPath("SectionsContainer");
+  auto* controller = game::CameraMovementController::Instance;
+  const int room = static_cast<int>(state.range(0));
+  if (!row || room >= row->childCount() || !controller) {
+    state.SkipWithError("no such room");
+    return;
+  }
+  controller->PlaceAt(row->GetChild(room)->position().x);
+  for (int i = 0; i < 30; ++i) runtime.Frame(1.0f / 60);
+  RenderSystem render(platform->renderer());
+  UISystem ui;
+  render.AddScreenLayer(&ui);
+  render.Render();
+  render.context().sprites().FinishPrefetch();
+  render.Render();
+  Sync(platform->renderer());
+  DrawRecord record;
+  render.context().SetRecord(&record);
+  render.Render();
+  render.context().SetRecord(nullptr);
+  uint8_t background[4] = {0, 0, 0, 255};
+  if (const Camera* cam = Camera::main()) ColorBytes(cam->backgroundColor, background);
+
+  double oursMs = 0, bareMs = 0, cpuOurs = 0, cpuBare = 0;
+  for (auto _ : state) {
+    Uint64 start = SDL_GetPerformanceCounter();
+    render.Render();
+    cpuOurs += MsSince(start);
+    Sync(platform->renderer());
+    const double ours = MsSince(start);
+    start = SDL_GetPerformanceCounter();
+    DrawBare(platform->renderer(), record, background);
+    cpuBare += MsSince(start);
+    Sync(platform->renderer());
+    const double bare = MsSince(start);
+    oursMs += ours;
+    bareMs += bare;
+    state.SetIterationTime((ours + bare) / 1000);
+  }
+  const double n = static_cast<double>(state.iterations());
+  state.counters["oursMs"] = oursMs / n;
+  state.counters["bareMs"] = bareMs / n;
+  state.counters["ratio"] = oursMs / bareMs;
+  state.counters["submitMs"] = cpuOurs / n;
+  state.counters["bareSubmitMs"] = cpuBare / n;
+  state.counters["drawn"] = render.lastFrame().drawn;
+  state.counters["drawCalls"] = render.lastFrame().drawCalls;
+  state.counters["bareCalls"] = static_cast<double>(record.runs.size());
+  state.counters["maskedRuns"] = render.lastFrame().maskedRuns;
+  state.counters["triangles"] = static_cast<double>(record.vertices.size() / 3);
+  state.counters["screens"] = RecordedPixels(record) / (static_cast<double>(Screen::width()) * Screen::height());
+  state.SetLabel(row->GetChild(room)->name);
+}
+BENCHMARK(BM_RoomFrameVsBareRenderer)->DenseRange(0, 9)->Iterations(60)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+namespace {
+
+// What a drawn frame does before the renderer sees anything: the walk of every object of
+// "Main" into the sorted draw list of what the classroom's view shows, then the UI's walk.
+void BM_MainDrawListAndUI(benchmark::State& state) {
+  bench::GameScene main;
+  if (!main.Load()) {
+    state.SkipWithError("Main did not load");
+    return;
+  }
+  for (int i = 0; i < 5; ++i) main.runtime().Frame(1.0f / 60);
+  const Camera* cam = Camera::main();
+  if (!cam) {
+    state.SkipWithError("no camera");
+    return;
+  }
+  const Rect view = cam->viewRect();
+  const std::vector<const Scene*> scenes = {main.runtime().activeScene(), &main.runtime().persistentScene()};
+  DrawList list;
+  UISystem ui;
+  for (auto _ : state) {
+    CollectDrawList(scenes, list, &view);
+    benchmark::DoNotOptimize(ui.Raycast({-1, -1}));
+  }
+  state.counters["drawn"] = static_cast<double>(list.items.size());
+  state.counters["culled"] = list.culled;
+}
+BENCHMARK(BM_MainDrawListAndUI)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

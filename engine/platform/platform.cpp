@@ -97,7 +97,26 @@ bool Platform::Open(const PlatformOptions& options) {
     return false;
   }
   InstallSignalHandlers();
+  if (options.headless && options.rendererOnDemand) {
+    Screen::Set(options.width > 0 ? options.width : 1920, options.height > 0 ? options.height : 1080, options.dpi);
+    Log::Info("screen ", Screen::width(), "x", Screen::height(), " at ", Screen::dpi(),
+              " dpi, headless, video ", SDL_GetCurrentVideoDriver(), ", renderer opened when first needed");
+    return true;
+  }
+  if (!OpenRenderer()) {
+    Close();
+    return false;
+  }
+  return true;
+}
 
+bool Platform::OpenRenderer() {
+  if (renderer_) return true;
+  if (!videoStarted_) {
+    Log::Error("cannot open a renderer: the platform is not open");
+    return false;
+  }
+  const PlatformOptions& options = options_;
   int w = options.width > 0 ? options.width : 1920;
   int h = options.height > 0 ? options.height : 1080;
   Uint32 flags = SDL_WINDOW_OPENGL;
@@ -108,13 +127,13 @@ bool Platform::Open(const PlatformOptions& options) {
   window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
   if (!window_) {
     Log::Error("cannot open a window: ", SDL_GetError());
-    Close();
     return false;
   }
   fullscreen_ = options.fullscreen && !options.headless;
   if (!options.headless && !options.iconSvg.empty()) SetWindowIcon(window_, options.iconSvg);
   if (!CreateRenderer()) {
-    Close();
+    SDL_DestroyWindow(window_);  // the video stays up: a later call may try again
+    window_ = nullptr;
     return false;
   }
   RefreshScreenSize();

@@ -28,6 +28,9 @@ struct PlatformOptions {
   // desktop file, so the desktop shows the window with that file's name and icon.
   std::string appId;
   std::string iconSvg;  // the window's icon, when given
+  // Headless only: the window and renderer wait for the first OpenRenderer(), so a
+  // run that never draws never loads OpenGL (most of a short run's start).
+  bool rendererOnDemand = false;
 };
 
 class Platform {
@@ -39,8 +42,11 @@ class Platform {
 
   // Starts SDL video and opens the window with a renderer: OpenGL first, then OpenGL ES 2,
   // then whatever SDL has (headless: the software renderer, logged). False (logged) when
-  // nothing could be opened. Also installs the SIGINT/SIGTERM handlers.
+  // nothing could be opened. Also installs the SIGINT/SIGTERM handlers. With
+  // rendererOnDemand (headless) the screen size is set and the renderer waits.
   bool Open(const PlatformOptions& options);
+  // Opens the window and renderer now if they wait; false (logged) when they cannot be.
+  bool OpenRenderer();
   void Close();
   bool isOpen() const { return renderer_ != nullptr; }
 

@@ -58,12 +58,12 @@ bool RectTransform::Placement(UIPlacement& out) const {
   std::vector<const SceneObject*> chain;
   const Canvas* canvas = nullptr;
   for (const SceneObject* o = obj; o; o = o->parent()) {
-    if ((canvas = o->GetComponent<Canvas>())) break;
+    if ((canvas = FindKind<const Canvas>(*o))) break;
     chain.push_back(o);
   }
   if (!canvas) return false;
   out = CanvasPlacement(*canvas, Screen::width(), Screen::height());
-  for (auto it = chain.rbegin(); it != chain.rend(); ++it) out = PlaceChild(out, (*it)->GetComponent<RectTransform>(), **it);
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it) out = PlaceChild(out, FindKind<const RectTransform>(**it), **it);
   return true;
 }
 

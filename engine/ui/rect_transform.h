@@ -9,6 +9,7 @@
 // element and its children about the pivot: whatever moves objects moves UI elements.
 
 #include "engine/core/component.h"
+#include "engine/render/render_kind.h"
 #include "engine/core/math.h"
 #include "engine/render/affine2d.h"
 
@@ -28,6 +29,7 @@ struct UIPlacement {
 class RectTransform : public ComponentBase<RectTransform> {
  public:
   static constexpr const char* kTypeName = "RectTransform";
+  static constexpr uint8_t kKindTag = kind::kRectTransform;
   Vector2 anchorMin{0.5f, 0.5f};
   Vector2 anchorMax{0.5f, 0.5f};
   Vector2 pivot{0.5f, 0.5f};

@@ -1,6 +1,7 @@
 #include "engine/physics/physics_world.h"
 
 #include <array>
+#include <bit>
 
 #include <box2d/b2_distance.h>
 #include <box2d/box2d.h>
@@ -43,7 +44,6 @@ Vector2 FromB2(b2Vec2 v) { return {v.x, v.y}; }
 float Dot(Vector2 a, Vector2 b) { return a.x * b.x + a.y * b.y; }
 bool Finite(float v) { return std::isfinite(v); }
 
-bool SameBits(Vector3 a, Vector3 b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
 
 enum class BodyKind : uint8_t { None, Dynamic, Kinematic, Static };
 
@@ -67,12 +67,6 @@ struct Key {
   friend bool operator==(const Key& a, const Key& b) { return a.order == b.order && a.serial == b.serial; }
 };
 
-// One level of a collider's transform chain as last read; equal values need no new matrix.
-struct ChainLink {
-  const SceneObject* object;
-  Vector3 position, euler, scale;
-};
-
 struct Slot {
   Collider2D* collider = nullptr;  // null: free
   std::weak_ptr<const void> life;
@@ -88,7 +82,13 @@ struct Slot {
   std::vector<Vector2> points;
   std::vector<ConvexPiece> local;  // box and polygon pieces, offset applied
 
-  std::vector<ChainLink> chain;
+  // The object's placement as last read: its transform version, the re-parenting count
+  // then, and the plane part of its world matrix (equal bits need no new shape).
+  const SceneObject* object = nullptr;
+  uint32_t version = 0;
+  uint64_t hierarchySeen = 0;
+  bool placed = false;
+  Matrix4x4 world;
 
   // The world shape as the last sync placed it.
   bool circle = false;
@@ -188,6 +188,15 @@ struct PhysicsWorld::Impl {
   bool stepping = false;
   bool syncBeforeQuery = false;  // set each frame; the first query takes every moved object
   uint64_t contactsVersion = 0;  // bumped whenever contacts leave the list mid-dispatch
+  // Slots marked moved since the last contact update; with none, and the list as that
+  // update left it, a step only tells the stays of the touching triggers listed here.
+  uint32_t movedSlots = 0;
+  bool staysValid = false;
+  std::vector<uint32_t> touchingTriggers;
+  void SetMoved(Slot& s) {
+    if (!s.moved) ++movedSlots;
+    s.moved = true;
+  }
   // Objects whose body came or went: colliders at or below them look for their body
   // again. Past a handful, every collider does.
   std::vector<const SceneObject*> bodyObjects;
@@ -205,8 +214,7 @@ struct PhysicsWorld::Impl {
   }
   bool UnderChangedBody(const Slot& s) const {
     for (const SceneObject* o : bodyObjects)
-      for (const ChainLink& l : s.chain)
-        if (l.object == o) return true;
+      if (s.object && s.object->IsChildOf(o)) return true;
     return false;
   }
 
@@ -292,33 +300,23 @@ struct PhysicsWorld::Impl {
     return true;
   }
 
-  // Compares the transform chain with the one last read. `structure`: an object in
-  // the chain changed (re-parenting), so the attached body may have changed too.
-  static bool ReadChain(Slot& s, const SceneObject* obj, bool& structure) {
-    bool changed = false;
+  // Reads the object's world placement when its transform version moved. `structure`:
+  // the object or something above it changed parent since, so the attached body may
+  // have changed too. True when the plane part of the world matrix changed.
+  static bool ReadPlacement(Slot& s, const SceneObject* obj, bool& structure) {
     structure = false;
-    size_t i = 0;
-    for (const SceneObject* o = obj; o; o = o->parent(), ++i) {
-      Vector3 p = o->localPosition(), e = o->localEulerAngles(), sc = o->localScale();
-      if (i >= s.chain.size()) {
-        s.chain.push_back({o, p, e, sc});
-        changed = structure = true;
-        continue;
-      }
-      ChainLink& l = s.chain[i];
-      if (l.object != o) {
-        l = {o, p, e, sc};
-        changed = structure = true;
-      } else if (!SameBits(l.position, p) || !SameBits(l.euler, e) || !SameBits(l.scale, sc)) {
-        l.position = p, l.euler = e, l.scale = sc;
-        changed = true;
-      }
-    }
-    if (i != s.chain.size()) {
-      s.chain.resize(i);
-      changed = structure = true;
-    }
-    return changed;
+    if (s.placed && s.object == obj && s.version == obj->transformVersion()) return false;
+    Matrix4x4 m = obj->localToWorldMatrix();
+    s.version = obj->transformVersion();
+    if (s.object != obj || s.hierarchySeen != SceneObject::hierarchyChanges()) structure = true;
+    s.hierarchySeen = SceneObject::hierarchyChanges();
+    s.object = obj;
+    static constexpr int kPlane[] = {0, 1, 4, 5, 12, 13};
+    bool same = s.placed;
+    for (int i : kPlane) same = same && std::bit_cast<uint32_t>(m.m[i]) == std::bit_cast<uint32_t>(s.world.m[i]);
+    s.placed = true;
+    s.world = m;
+    return !same;
   }
 
   // Places the local shape with the object's world matrix (its plane part).
@@ -382,9 +380,9 @@ struct PhysicsWorld::Impl {
     const SceneObject* obj = c.gameObject();
     bool descChanged = ReadDescription(s);
     bool structure = false;
-    bool chainChanged = ReadChain(s, obj, structure);
+    bool chainChanged = ReadPlacement(s, obj, structure);
     b2Vec2 oldCenter = s.aabb.GetCenter();
-    if (descChanged || chainChanged) Place(s, obj->localToWorldMatrix());
+    if (descChanged || chainChanged) Place(s, s.world);
     bool shapeChanged = descChanged || chainChanged;
 
     bool newBody = false;
@@ -403,10 +401,10 @@ struct PhysicsWorld::Impl {
       s.bodyKind = kind;
       s.trigger = trigger;
       s.participates = participates;
-      s.moved = true;
+      SetMoved(s);
       s.requery = true;
     }
-    if (shapeChanged) s.moved = true;
+    if (shapeChanged) SetMoved(s);
 
     if (participates) {
       if (s.proxy == b2_nullNode) {
@@ -546,6 +544,7 @@ struct PhysicsWorld::Impl {
     std::merge(contacts.begin(), contacts.end(), newContacts.begin(), newContacts.end(), std::back_inserter(mergeScratch),
                [](const Contact& x, const Contact& y) { return x.ka < y.ka || (x.ka == y.ka && x.kb < y.kb); });
     contacts.swap(mergeScratch);
+    staysValid = false;
   }
 
   bool Overlap(const Slot& A, const Slot& B) const {
@@ -614,10 +613,32 @@ struct PhysicsWorld::Impl {
     events.clear();
     collisions.clear();
     size_t w = 0;
+    if (movedSlots == 0 && staysValid) {
+      // Nothing moved, nothing joined: every pair stays as it was, the touching triggers
+      // stay touching.
+      for (uint32_t i : touchingTriggers) {
+        const Contact& c = contacts[i];
+        events.push_back({EventKind::Stay, 0, c.a, slots[c.a].gen, c.b, slots[c.b].gen, i, 0});
+      }
+      return;
+    }
+    touchingTriggers.clear();
     for (size_t i = 0; i < contacts.size(); ++i) {
+      const Slot& A = slots[contacts[i].a];
+      const Slot& B = slots[contacts[i].b];
+      if (!contacts[i].fresh && !A.moved && !B.moved) {
+        // Nothing that decides this pair changed (a sync marks both sides for any change
+        // of shape, place, body or flags): it stays as it was, without a test.
+        if (w != i) contacts[w] = contacts[i];
+        const Contact& c = contacts[w];
+        if (c.touching && c.trigger) {
+          events.push_back({EventKind::Stay, 0, c.a, A.gen, c.b, B.gen, static_cast<uint32_t>(w), 0});
+          touchingTriggers.push_back(static_cast<uint32_t>(w));
+        }
+        ++w;
+        continue;
+      }
       Contact c = contacts[i];
-      const Slot& A = slots[c.a];
-      const Slot& B = slots[c.b];
       bool keep = ShouldPair(A, B) && A.proxy != b2_nullNode && B.proxy != b2_nullNode &&
                   b2TestOverlap(tree.GetFatAABB(A.proxy), tree.GetFatAABB(B.proxy));
       bool trigger = A.trigger || B.trigger;
@@ -671,10 +692,13 @@ struct PhysicsWorld::Impl {
       }
       c.touching = now;
       c.fresh = false;
+      if (c.touching && c.trigger) touchingTriggers.push_back(static_cast<uint32_t>(w));
       contacts[w++] = c;
     }
     contacts.resize(w);
     for (Slot& s : slots) s.moved = false;
+    movedSlots = 0;
+    staysValid = true;
   }
 
   static float InverseMass(const Rigidbody2D* b) { return b->mass > 0 && Finite(b->mass) ? 1.0f / b->mass : 1.0f; }
@@ -753,19 +777,32 @@ struct PhysicsWorld::Impl {
     return FindContact(slots[a].key, slots[b].key);
   }
 
-  template <typename Call>
-  void Tell(uint32_t self, uint32_t selfGen, uint32_t other, uint32_t otherGen, Call&& call) {
+  static bool Everyone(const Component&) { return true; }
+
+  // Calls `call` on each woken component of `self`'s object that `hears`, in order.
+  template <typename Hears, typename Call>
+  void Tell(uint32_t self, uint32_t selfGen, uint32_t other, uint32_t otherGen, Hears&& hears, Call&& call) {
+    Collider2D* mine = nullptr;
+    Collider2D* theirs = nullptr;
+    SceneObject* obj = nullptr;
+    bool checked = false;
     for (size_t k = 0;; ++k) {
       // Before each call: both colliders still in the world (a deactivated object's
-      // colliders leave it at once), the object not marked for destruction.
-      if (!Alive(self, selfGen) || !Alive(other, otherGen)) return;
-      Collider2D* mine = slots[self].collider;
-      Collider2D* theirs = slots[other].collider;
-      SceneObject* obj = mine->gameObject();
-      if (!obj || obj->isDestroyed()) return;
+      // colliders leave it at once), the object not marked for destruction. Passing over
+      // a component runs nothing, so it needs no new look.
+      if (!checked) {
+        if (!Alive(self, selfGen) || !Alive(other, otherGen)) return;
+        mine = slots[self].collider;
+        theirs = slots[other].collider;
+        obj = mine->gameObject();
+        if (!obj || obj->isDestroyed()) return;
+        checked = true;
+      }
       if (k >= obj->components().size()) return;
       Component* comp = obj->components()[k].get();
-      if (comp->hasAwoken()) call(*comp, *mine, *theirs);
+      if (!comp->hasAwoken() || !hears(*comp)) continue;
+      call(*comp, *mine, *theirs);
+      checked = false;
     }
   }
 
@@ -804,7 +841,8 @@ struct PhysicsWorld::Impl {
             }
             uint32_t self = side == 0 ? e.a : e.b, selfGen = side == 0 ? e.genA : e.genB;
             uint32_t other = side == 0 ? e.b : e.a, otherGen = side == 0 ? e.genB : e.genA;
-            Tell(self, selfGen, other, otherGen, [enter](Component& comp, Collider2D&, Collider2D& theirs) {
+            auto hears = [enter](const Component& comp) { return enter || comp.hearsTriggerStay(); };
+            Tell(self, selfGen, other, otherGen, hears, [enter](Component& comp, Collider2D&, Collider2D& theirs) {
               if (enter) {
                 comp.OnTriggerEnter2D(theirs);
               } else {
@@ -816,16 +854,16 @@ struct PhysicsWorld::Impl {
         }
         case EventKind::Exit:
           if (e.told & 1)
-            Tell(e.a, e.genA, e.b, e.genB, [](Component& comp, Collider2D&, Collider2D& theirs) { comp.OnTriggerExit2D(theirs); });
+            Tell(e.a, e.genA, e.b, e.genB, Everyone, [](Component& comp, Collider2D&, Collider2D& theirs) { comp.OnTriggerExit2D(theirs); });
           if (e.told & 2)
-            Tell(e.b, e.genB, e.a, e.genA, [](Component& comp, Collider2D&, Collider2D& theirs) { comp.OnTriggerExit2D(theirs); });
+            Tell(e.b, e.genB, e.a, e.genA, Everyone, [](Component& comp, Collider2D&, Collider2D& theirs) { comp.OnTriggerExit2D(theirs); });
           break;
         case EventKind::Collision: {
           const CollisionRecord r = collisions[e.collision];
-          Tell(e.a, e.genA, e.b, e.genB, [&r](Component& comp, Collider2D& mine, Collider2D& theirs) {
+          Tell(e.a, e.genA, e.b, e.genB, Everyone, [&r](Component& comp, Collider2D& mine, Collider2D& theirs) {
             comp.OnCollisionEnter2D(MakeCollision(r, true, mine, theirs));
           });
-          Tell(e.b, e.genB, e.a, e.genA, [&r](Component& comp, Collider2D& mine, Collider2D& theirs) {
+          Tell(e.b, e.genB, e.a, e.genA, Everyone, [&r](Component& comp, Collider2D& mine, Collider2D& theirs) {
             comp.OnCollisionEnter2D(MakeCollision(r, false, mine, theirs));
           });
           break;
@@ -889,6 +927,7 @@ struct PhysicsWorld::Impl {
     if (w != contacts.size()) {
       contacts.resize(w);
       ++contactsVersion;
+      staysValid = false;
     }
     return exits;
   }
@@ -1047,14 +1086,16 @@ void PhysicsWorld::Register(Collider2D& c) {
   s.key = {c.creationOrder(), w.nextSerial++};
   s.proxy = b2_nullNode;
   s.described = false;
-  s.chain.clear();
+  s.object = nullptr;
+  s.placed = false;
   s.shapeValid = false;
   s.body = nullptr;
   s.bodyResolved = false;
   s.bodyKind = BodyKind::None;
   s.trigger = false;
   s.participates = false;
-  s.moved = true;
+  s.moved = false;
+  w.SetMoved(s);
   s.requery = true;
   s.warned = false;
   c.link_.world = this;
@@ -1149,6 +1190,7 @@ void PhysicsWorld::SceneUnloading(Scene& scene) {
   if (keep != w.contacts.size()) {
     w.contacts.resize(keep);
     ++w.contactsVersion;
+    w.staysValid = false;
   }
   for (const Departure& d : told)
     if (!d.life.expired()) w.TellDeparted(*d.collider, d.life, {d.exit}, &scene);
@@ -1169,7 +1211,7 @@ void PhysicsWorld::IgnoreLayerCollision(int layerA, int layerB, bool ignore) {
     m[static_cast<size_t>(layerB)] |= a;
   }
   // Pairs already touching take the new rule at their next test.
-  for (auto& slot : impl_->slots) slot.moved = true;
+  for (auto& slot : impl_->slots) impl_->SetMoved(slot);
 }
 
 bool PhysicsWorld::GetIgnoreLayerCollision(int layerA, int layerB) const {

@@ -236,6 +236,7 @@ Component* SceneObject::AttachComponentAsleep(std::unique_ptr<Component> c) {
   raw->gameObject_ = this;
   if (Runtime::HasCurrent()) raw->order_ = Runtime::Current().nextOrder_++;
   components_.push_back(std::move(c));
+  ++componentsVersion_;
   return raw;
 }
 

@@ -145,6 +145,8 @@ class SceneObject {
     return nullptr;
   }
   const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+  // Moves whenever a component joins this object (what its components hear may change).
+  uint32_t componentsVersion() const { return componentsVersion_; }
   const std::vector<std::unique_ptr<SceneObject>>& children() const { return children_; }
 
   // Marked by Destroy; gone at the end of the frame.
@@ -182,6 +184,7 @@ class SceneObject {
   mutable Matrix4x4 world_;
   mutable bool worldDirty_ = true;
   uint32_t transformVersion_ = 0;
+  uint32_t componentsVersion_ = 0;
   static inline uint64_t hierarchyChanges_ = 0;
   bool activeSelf_ = true;
   // Kept up to date by SetActive and every change of parent: asked for far more often

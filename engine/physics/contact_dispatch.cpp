@@ -17,7 +17,7 @@ size_t PhysicsWorld::Impl::Locate(uint32_t a, uint32_t b) const {
 bool PhysicsWorld::Impl::Everyone(const Component&) { return true; }
 
 template <typename Hears, typename Call>
-void PhysicsWorld::Impl::Tell(uint32_t self, uint32_t selfGen, uint32_t other, uint32_t otherGen, Hears&& hears,
+bool PhysicsWorld::Impl::Tell(uint32_t self, uint32_t selfGen, uint32_t other, uint32_t otherGen, Hears&& hears,
                               Call&& call) {
   Collider2D* mine = nullptr;
   Collider2D* theirs = nullptr;
@@ -28,16 +28,16 @@ void PhysicsWorld::Impl::Tell(uint32_t self, uint32_t selfGen, uint32_t other, u
     // colliders leave it at once), the object not marked for destruction. Passing over
     // a component runs nothing, so it needs no new look.
     if (!checked) {
-      if (!Alive(self, selfGen) || !Alive(other, otherGen)) return;
+      if (!Alive(self, selfGen) || !Alive(other, otherGen)) return false;
       mine = slots[self].collider;
       theirs = slots[other].collider;
       obj = mine->gameObject();
-      if (!obj || obj->isDestroyed()) return;
+      if (!obj || obj->isDestroyed()) return false;
       checked = true;
     }
-    if (k >= obj->components().size()) return;
+    if (k >= obj->components().size()) return true;
     Component* comp = obj->components()[k].get();
-    if (!comp->hasAwoken() || !hears(*comp)) continue;
+    if (!hears(*comp) || !comp->hasAwoken()) continue;
     call(*comp, *mine, *theirs);
     checked = false;
   }
@@ -78,14 +78,23 @@ void PhysicsWorld::Impl::Dispatch() {
           }
           uint32_t self = side == 0 ? e.a : e.b, selfGen = side == 0 ? e.genA : e.genB;
           uint32_t other = side == 0 ? e.b : e.a, otherGen = side == 0 ? e.genB : e.genA;
-          auto hears = [enter](const Component& comp) { return enter || comp.hearsTriggerStay(); };
-          Tell(self, selfGen, other, otherGen, hears, [enter](Component& comp, Collider2D&, Collider2D& theirs) {
-            if (enter) {
-              comp.OnTriggerEnter2D(theirs);
-            } else {
-              comp.OnTriggerStay2D(theirs);
-            }
-          });
+          if (enter) {
+            Tell(self, selfGen, other, otherGen, Everyone,
+                 [](Component& comp, Collider2D&, Collider2D& theirs) { comp.OnTriggerEnter2D(theirs); });
+            continue;
+          }
+          const SceneObject* obj = slots[self].collider->gameObject();
+          uint32_t components = obj ? obj->componentsVersion() : 0;
+          if (obj && slots[self].quietAt == components) continue;
+          // Quiet when every component has woken and none hears stays.
+          bool quiet = true;
+          auto hears = [&quiet](const Component& comp) {
+            if (!comp.hasAwoken() || comp.hearsTriggerStay()) quiet = false;
+            return comp.hearsTriggerStay();
+          };
+          bool whole = Tell(self, selfGen, other, otherGen, hears,
+                            [](Component& comp, Collider2D&, Collider2D& theirs) { comp.OnTriggerStay2D(theirs); });
+          if (whole && quiet && obj && Alive(self, selfGen)) slots[self].quietAt = components;
         }
         break;
       }

@@ -85,7 +85,7 @@ void PhysicsWorld::Impl::UpdateContacts() {
   events.clear();
   collisions.clear();
   size_t w = 0;
-  if (movedSlots == 0 && staysValid) {
+  if (movedList.empty() && staysValid) {
     // Nothing moved, nothing joined: every pair stays as it was, the touching triggers
     // stay touching.
     for (uint32_t i : touchingTriggers) {
@@ -95,21 +95,22 @@ void PhysicsWorld::Impl::UpdateContacts() {
     return;
   }
   touchingTriggers.clear();
+  moved.resize(slots.size(), 0);
   for (size_t i = 0; i < contacts.size(); ++i) {
-    const Slot& A = slots[contacts[i].a];
-    const Slot& B = slots[contacts[i].b];
-    if (!contacts[i].fresh && !A.moved && !B.moved) {
+    if (!contacts[i].fresh && !moved[contacts[i].a] && !moved[contacts[i].b]) {
       // Nothing that decides this pair changed (a sync marks both sides for any change
       // of shape, place, body or flags): it stays as it was, without a test.
       if (w != i) contacts[w] = contacts[i];
       const Contact& c = contacts[w];
       if (c.touching && c.trigger) {
-        events.push_back({EventKind::Stay, 0, c.a, A.gen, c.b, B.gen, static_cast<uint32_t>(w), 0});
+        events.push_back({EventKind::Stay, 0, c.a, slots[c.a].gen, c.b, slots[c.b].gen, static_cast<uint32_t>(w), 0});
         touchingTriggers.push_back(static_cast<uint32_t>(w));
       }
       ++w;
       continue;
     }
+    const Slot& A = slots[contacts[i].a];
+    const Slot& B = slots[contacts[i].b];
     Contact c = contacts[i];
     bool keep = ShouldPair(A, B) && A.proxy != b2_nullNode && B.proxy != b2_nullNode &&
                 b2TestOverlap(tree.GetFatAABB(A.proxy), tree.GetFatAABB(B.proxy));
@@ -128,7 +129,7 @@ void PhysicsWorld::Impl::UpdateContacts() {
     c.trigger = trigger;
     bool now = c.touching;
     uint32_t record = UINT32_MAX;
-    if (c.fresh || A.moved || B.moved) {
+    if (c.fresh || moved[c.a] || moved[c.b]) {
       if (!b2TestOverlap(A.aabb, B.aabb)) {
         now = false;
       } else if (trigger) {
@@ -168,8 +169,8 @@ void PhysicsWorld::Impl::UpdateContacts() {
     contacts[w++] = c;
   }
   contacts.resize(w);
-  for (Slot& s : slots) s.moved = false;
-  movedSlots = 0;
+  for (uint32_t i : movedList) moved[i] = 0;
+  movedList.clear();
   staysValid = true;
 }
 

@@ -31,7 +31,6 @@ void PhysicsWorld::Impl::FreeSlot(uint32_t idx) {
   if (s.proxy != b2_nullNode) tree.DestroyProxy(s.proxy);
   s.proxy = b2_nullNode;
   s.collider = nullptr;
-  s.life.reset();
   s.body = nullptr;
   ++s.gen;
   freeSlots.push_back(idx);
@@ -74,7 +73,6 @@ void PhysicsWorld::Register(Collider2D& c) {
   }
   Slot& s = w.slots[idx];
   s.collider = &c;
-  s.life = c.lifeToken();
   s.key = {c.creationOrder(), w.nextSerial++};
   s.proxy = b2_nullNode;
   s.described = false;
@@ -86,7 +84,7 @@ void PhysicsWorld::Register(Collider2D& c) {
   s.bodyKind = BodyKind::None;
   s.trigger = false;
   s.participates = false;
-  s.moved = false;
+  s.quietAt = UINT32_MAX;
   w.SetMoved(s);
   s.requery = true;
   s.warned = false;

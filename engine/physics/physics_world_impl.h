@@ -62,46 +62,48 @@ struct Key {
   friend bool operator==(const Key& a, const Key& b) { return a.order == b.order && a.serial == b.serial; }
 };
 
+// What a step reads of every collider comes first (one or two cache lines); what only a
+// change needs follows.
 struct Slot {
   Collider2D* collider = nullptr;  // null: free
-  std::weak_ptr<const void> life;
   uint32_t gen = 0;  // bumped when the slot is freed, so stale references fail
-  Key key;
   int32_t proxy = b2_nullNode;
+  // Its object's components version when none of them heard a stay: until a component
+  // joins, its stays need no look at them.
+  uint32_t quietAt = UINT32_MAX;
 
   // The shape description as last read.
   bool described = false;
   ColliderShape2D::Kind kind = ColliderShape2D::Kind::Box;
+  // What decides pairing, refreshed at each sync.
+  bool bodyResolved = false;
+  BodyKind bodyKind = BodyKind::None;
+  bool trigger = false;
+  bool participates = false;
+  bool requery = false;  // look for new pairs in the tree
+  bool warned = false;   // one log line per problem, not one per step
   Vector2 offset, size;
   float radius = 0;
-  std::vector<Vector2> points;
-  std::vector<ConvexPiece> local;  // box and polygon pieces, offset applied
+  Rigidbody2D* body = nullptr;
 
   // The object's placement as last read: its transform version, the re-parenting count
   // then, and the plane part of its world matrix (equal bits need no new shape).
   const SceneObject* object = nullptr;
   uint32_t version = 0;
-  uint64_t hierarchySeen = 0;
   bool placed = false;
+  uint64_t hierarchySeen = 0;
+
+  Key key;
+  std::vector<Vector2> points;
+  std::vector<ConvexPiece> local;  // box and polygon pieces, offset applied
   Matrix4x4 world;
 
   // The world shape as the last sync placed it.
   bool circle = false;
+  bool shapeValid = false;
   b2CircleShape circleShape;
   std::vector<b2PolygonShape> polys;
   b2AABB aabb{};
-  bool shapeValid = false;
-
-  // What decides pairing, refreshed at each sync.
-  Rigidbody2D* body = nullptr;
-  bool bodyResolved = false;
-  BodyKind bodyKind = BodyKind::None;
-  bool trigger = false;
-  bool participates = false;
-
-  bool moved = false;    // the shape or pairing changed since the last contact update
-  bool requery = false;  // look for new pairs in the tree
-  bool warned = false;   // one log line per problem, not one per step
 };
 
 struct Contact {
@@ -202,12 +204,18 @@ struct PhysicsWorld::Impl {
   uint64_t contactsVersion = 0;  // bumped whenever contacts leave the list mid-dispatch
   // Slots marked moved since the last contact update; with none, and the list as that
   // update left it, a step only tells the stays of the touching triggers listed here.
-  uint32_t movedSlots = 0;
+  // By slot: its shape or pairing changed since the last contact update (kept apart
+  // from the slots, as the contact update reads it for every pair).
+  std::vector<uint8_t> moved;
+  std::vector<uint32_t> movedList;
   bool staysValid = false;
   std::vector<uint32_t> touchingTriggers;
   void SetMoved(Slot& s) {
-    if (!s.moved) ++movedSlots;
-    s.moved = true;
+    auto i = static_cast<size_t>(&s - slots.data());
+    if (moved.size() < slots.size()) moved.resize(slots.size(), 0);
+    if (moved[i]) return;
+    moved[i] = 1;
+    movedList.push_back(static_cast<uint32_t>(i));
   }
   // Objects whose body came or went: colliders at or below them look for their body
   // again. Past a handful, every collider does.
@@ -219,9 +227,9 @@ struct PhysicsWorld::Impl {
   bool UnderChangedBody(const Slot& s) const;
 
   // ---------- slots ----------
-  bool Alive(uint32_t s, uint32_t gen) const {
-    return s < slots.size() && slots[s].gen == gen && slots[s].collider && !slots[s].life.expired();
-  }
+  // A collider that goes always leaves its slot first (its destructor unregisters it),
+  // so the slot's generation tells whether it is still there.
+  bool Alive(uint32_t s, uint32_t gen) const { return s < slots.size() && slots[s].gen == gen && slots[s].collider; }
 
   static bool ShouldPair(const Slot& A, const Slot& B) {
     if (!A.participates || !B.participates) return false;
@@ -269,8 +277,9 @@ struct PhysicsWorld::Impl {
   size_t Locate(uint32_t a, uint32_t b) const;
   static bool Everyone(const Component&);
   // Calls `call` on each woken component of `self`'s object that `hears`, in order.
+  // False when it stopped before the last component (a collider left, the object went).
   template <typename Hears, typename Call>
-  void Tell(uint32_t self, uint32_t selfGen, uint32_t other, uint32_t otherGen, Hears&& hears, Call&& call);
+  bool Tell(uint32_t self, uint32_t selfGen, uint32_t other, uint32_t otherGen, Hears&& hears, Call&& call);
   static Collision2D MakeCollision(const CollisionRecord& r, bool forA, Collider2D& mine, Collider2D& theirs);
   void Dispatch();
   // Tells the ended trigger contacts of a collider that is leaving the world (still

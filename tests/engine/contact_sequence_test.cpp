@@ -337,3 +337,35 @@ TEST(ContactSequences, EachSceneHearsItsTableFrameByFrame) {
 }
 
 }  // namespace
+
+namespace {
+
+// Objects whose components all ignore stays are passed over from then on; a component
+// that joins one of them later must still hear the next stay.
+TEST(ContactSequences, AListenerJoiningAQuietObjectHearsTheNextStay) {
+  SequenceWorld w;
+  SceneObject* fixture = w.scene->CreateObject("Fixture");
+  fixture->AddComponent<Quiet>();
+  fixture->AddComponent<BoxCollider2D>()->size = {2, 2};
+  SceneObject* sensor = w.scene->CreateObject("Sensor");
+  sensor->AddComponent<Rigidbody2D>()->SetBodyType(RigidbodyType2D::Kinematic);
+  sensor->AddComponent<EdgeRecorder>(&w.log);
+  auto* feel = sensor->AddComponent<CircleCollider2D>();
+  feel->radius = 0.5f;
+  feel->isTrigger = true;
+  w.runtime.Frame(kStep);
+  EXPECT_EQ(w.Take(), "Sensor' enter Fixture");
+  for (int i = 0; i < 3; ++i) w.runtime.Frame(kStep);
+  EXPECT_EQ(w.Take(), "");
+  fixture->AddComponent<Recorder>(&w.log);
+  w.runtime.Frame(kStep);
+  EXPECT_EQ(w.Take(), "Fixture stay Sensor");
+  sensor->AddComponent<Recorder>(&w.log);
+  w.runtime.Frame(kStep);
+  EXPECT_EQ(w.Take(), "Fixture stay Sensor, Sensor stay Fixture");
+  sensor->SetLocalPosition({5, 0});
+  w.runtime.Frame(kStep);
+  EXPECT_EQ(w.Take(), "Fixture exit Sensor, Sensor' exit Fixture, Sensor exit Fixture");
+}
+
+}  // namespace

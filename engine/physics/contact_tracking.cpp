@@ -81,94 +81,154 @@ bool PhysicsWorld::Impl::Collide(const Slot& A, const Slot& B, CollisionRecord& 
   return found;
 }
 
+bool PhysicsWorld::Impl::StillPaired(const Contact& c) const {
+  const Slot& A = slots[c.a];
+  const Slot& B = slots[c.b];
+  return ShouldPair(A, B) && A.proxy != b2_nullNode && B.proxy != b2_nullNode &&
+         b2TestOverlap(tree.GetFatAABB(A.proxy), tree.GetFatAABB(B.proxy));
+}
+
+bool PhysicsWorld::Impl::Judge(Contact& c, uint32_t here) {
+  const Slot& A = slots[c.a];
+  const Slot& B = slots[c.b];
+  bool trigger = A.trigger || B.trigger;
+  if (!StillPaired(c)) {
+    if (c.touching && c.trigger) events.push_back({EventKind::Exit, c.told, c.a, A.gen, c.b, B.gen, 0, 0});
+    return false;
+  }
+  if (c.touching && c.trigger != trigger) {
+    // A trigger turned solid or back: the old contact ends, a new one may begin.
+    if (c.trigger) events.push_back({EventKind::Exit, c.told, c.a, A.gen, c.b, B.gen, 0, 0});
+    c.touching = false;
+    c.told = 0;
+    c.fresh = true;
+  }
+  c.trigger = trigger;
+  bool now = c.touching;
+  uint32_t record = UINT32_MAX;
+  if (c.fresh || moved[c.a] || moved[c.b]) {
+    if (!b2TestOverlap(A.aabb, B.aabb)) {
+      now = false;
+    } else if (trigger) {
+      now = Overlap(A, B);
+    } else if (!SolidLayersMeet(A, B)) {
+      now = false;
+    } else {
+      CollisionRecord rec;
+      now = Collide(A, B, rec);
+      if (now) {
+        rec.a = c.a, rec.b = c.b;
+        rec.bodyA = A.body, rec.bodyB = B.body;
+        Vector2 va = A.body ? A.body->velocity : Vector2{};
+        Vector2 vb = B.body ? B.body->velocity : Vector2{};
+        rec.relativeVelocity = vb - va;
+        record = static_cast<uint32_t>(collisions.size());
+        collisions.push_back(rec);
+      }
+    }
+  }
+  if (trigger) {
+    if (now && !c.touching) {
+      events.push_back({EventKind::Enter, 0, c.a, A.gen, c.b, B.gen, here, 0});
+    } else if (now) {
+      events.push_back({EventKind::Stay, 0, c.a, A.gen, c.b, B.gen, here, 0});
+    } else if (c.touching) {
+      events.push_back({EventKind::Exit, c.told, c.a, A.gen, c.b, B.gen, 0, 0});
+      c.told = 0;
+    }
+  } else if (now && !c.touching) {
+    events.push_back({EventKind::Collision, 0, c.a, A.gen, c.b, B.gen, here, record});
+  }
+  c.touching = now;
+  c.fresh = false;
+  return true;
+}
+
+void PhysicsWorld::Impl::TellStay(uint32_t i) {
+  const Contact& c = contacts[i];
+  events.push_back({EventKind::Stay, 0, c.a, slots[c.a].gen, c.b, slots[c.b].gen, i, 0});
+}
+
+bool PhysicsWorld::Impl::UpdateMovedContacts() {
+  // The list must be as the last full pass left it (its index by slot with it), and
+  // the pairs to judge few enough to be worth finding one by one.
+  if (!staysValid || slotContactStart.size() != slots.size() + 1) return false;
+  retest.clear();
+  for (uint32_t m : movedList) {
+    for (uint32_t k = slotContactStart[m]; k < slotContactStart[m + 1]; ++k) retest.push_back(slotContacts[k]);
+    if (retest.size() * 4 > contacts.size()) return false;
+  }
+  std::sort(retest.begin(), retest.end());
+  retest.erase(std::unique(retest.begin(), retest.end()), retest.end());
+  // A pair that leaves the list moves every index after it: the full pass does that.
+  for (uint32_t i : retest)
+    if (!StillPaired(contacts[i])) return false;
+  // Judged pairs and the untouched touching triggers, merged in list order.
+  touchingScratch.clear();
+  size_t t = 0;
+  for (uint32_t i : retest) {
+    for (; t < touchingTriggers.size() && touchingTriggers[t] < i; ++t) {
+      TellStay(touchingTriggers[t]);
+      touchingScratch.push_back(touchingTriggers[t]);
+    }
+    if (t < touchingTriggers.size() && touchingTriggers[t] == i) ++t;
+    Contact& c = contacts[i];
+    Judge(c, i);
+    if (c.touching && c.trigger) touchingScratch.push_back(i);
+  }
+  for (; t < touchingTriggers.size(); ++t) {
+    TellStay(touchingTriggers[t]);
+    touchingScratch.push_back(touchingTriggers[t]);
+  }
+  touchingTriggers.swap(touchingScratch);
+  return true;
+}
+
+void PhysicsWorld::Impl::IndexContactsBySlot() {
+  slotContactStart.assign(slots.size() + 1, 0);
+  for (const Contact& c : contacts) ++slotContactStart[c.a + 1], ++slotContactStart[c.b + 1];
+  for (size_t i = 1; i < slotContactStart.size(); ++i) slotContactStart[i] += slotContactStart[i - 1];
+  slotContacts.resize(contacts.size() * 2);
+  slotContactFill.assign(slotContactStart.begin(), slotContactStart.end() - 1);
+  for (uint32_t i = 0; i < contacts.size(); ++i) {
+    slotContacts[slotContactFill[contacts[i].a]++] = i;
+    slotContacts[slotContactFill[contacts[i].b]++] = i;
+  }
+}
+
 void PhysicsWorld::Impl::UpdateContacts() {
   events.clear();
   collisions.clear();
-  size_t w = 0;
+  moved.resize(slots.size(), 0);
   if (movedList.empty() && staysValid) {
     // Nothing moved, nothing joined: every pair stays as it was, the touching triggers
     // stay touching.
-    for (uint32_t i : touchingTriggers) {
-      const Contact& c = contacts[i];
-      events.push_back({EventKind::Stay, 0, c.a, slots[c.a].gen, c.b, slots[c.b].gen, i, 0});
-    }
+    for (uint32_t i : touchingTriggers) TellStay(i);
     return;
   }
-  touchingTriggers.clear();
-  moved.resize(slots.size(), 0);
-  for (size_t i = 0; i < contacts.size(); ++i) {
-    if (!contacts[i].fresh && !moved[contacts[i].a] && !moved[contacts[i].b]) {
-      // Nothing that decides this pair changed (a sync marks both sides for any change
-      // of shape, place, body or flags): it stays as it was, without a test.
-      if (w != i) contacts[w] = contacts[i];
-      const Contact& c = contacts[w];
-      if (c.touching && c.trigger) {
-        events.push_back({EventKind::Stay, 0, c.a, slots[c.a].gen, c.b, slots[c.b].gen, static_cast<uint32_t>(w), 0});
-        touchingTriggers.push_back(static_cast<uint32_t>(w));
-      }
-      ++w;
-      continue;
-    }
-    const Slot& A = slots[contacts[i].a];
-    const Slot& B = slots[contacts[i].b];
-    Contact c = contacts[i];
-    bool keep = ShouldPair(A, B) && A.proxy != b2_nullNode && B.proxy != b2_nullNode &&
-                b2TestOverlap(tree.GetFatAABB(A.proxy), tree.GetFatAABB(B.proxy));
-    bool trigger = A.trigger || B.trigger;
-    if (!keep) {
-      if (c.touching && c.trigger) events.push_back({EventKind::Exit, c.told, c.a, A.gen, c.b, B.gen, 0, 0});
-      continue;
-    }
-    if (c.touching && c.trigger != trigger) {
-      // A trigger turned solid or back: the old contact ends, a new one may begin.
-      if (c.trigger) events.push_back({EventKind::Exit, c.told, c.a, A.gen, c.b, B.gen, 0, 0});
-      c.touching = false;
-      c.told = 0;
-      c.fresh = true;
-    }
-    c.trigger = trigger;
-    bool now = c.touching;
-    uint32_t record = UINT32_MAX;
-    if (c.fresh || moved[c.a] || moved[c.b]) {
-      if (!b2TestOverlap(A.aabb, B.aabb)) {
-        now = false;
-      } else if (trigger) {
-        now = Overlap(A, B);
-      } else if (!SolidLayersMeet(A, B)) {
-        now = false;
-      } else {
-        CollisionRecord rec;
-        now = Collide(A, B, rec);
-        if (now) {
-          rec.a = c.a, rec.b = c.b;
-          rec.bodyA = A.body, rec.bodyB = B.body;
-          Vector2 va = A.body ? A.body->velocity : Vector2{};
-          Vector2 vb = B.body ? B.body->velocity : Vector2{};
-          rec.relativeVelocity = vb - va;
-          record = static_cast<uint32_t>(collisions.size());
-          collisions.push_back(rec);
+  if (!UpdateMovedContacts()) {
+    touchingTriggers.clear();
+    size_t w = 0;
+    for (size_t i = 0; i < contacts.size(); ++i) {
+      if (!contacts[i].fresh && !moved[contacts[i].a] && !moved[contacts[i].b]) {
+        // Nothing that decides this pair changed (a sync marks both sides for any change
+        // of shape, place, body or flags): it stays as it was, without a test.
+        if (w != i) contacts[w] = contacts[i];
+        if (contacts[w].touching && contacts[w].trigger) {
+          TellStay(static_cast<uint32_t>(w));
+          touchingTriggers.push_back(static_cast<uint32_t>(w));
         }
+        ++w;
+        continue;
       }
+      Contact c = contacts[i];
+      if (!Judge(c, static_cast<uint32_t>(w))) continue;
+      if (c.touching && c.trigger) touchingTriggers.push_back(static_cast<uint32_t>(w));
+      contacts[w++] = c;
     }
-    auto here = static_cast<uint32_t>(w);
-    if (trigger) {
-      if (now && !c.touching) {
-        events.push_back({EventKind::Enter, 0, c.a, A.gen, c.b, B.gen, here, 0});
-      } else if (now) {
-        events.push_back({EventKind::Stay, 0, c.a, A.gen, c.b, B.gen, here, 0});
-      } else if (c.touching) {
-        events.push_back({EventKind::Exit, c.told, c.a, A.gen, c.b, B.gen, 0, 0});
-        c.told = 0;
-      }
-    } else if (now && !c.touching) {
-      events.push_back({EventKind::Collision, 0, c.a, A.gen, c.b, B.gen, here, record});
-    }
-    c.touching = now;
-    c.fresh = false;
-    if (c.touching && c.trigger) touchingTriggers.push_back(static_cast<uint32_t>(w));
-    contacts[w++] = c;
+    contacts.resize(w);
+    IndexContactsBySlot();
   }
-  contacts.resize(w);
   for (uint32_t i : movedList) moved[i] = 0;
   movedList.clear();
   staysValid = true;

@@ -209,7 +209,10 @@ struct PhysicsWorld::Impl {
   std::vector<uint8_t> moved;
   std::vector<uint32_t> movedList;
   bool staysValid = false;
-  std::vector<uint32_t> touchingTriggers;
+  std::vector<uint32_t> touchingTriggers;  // list places, ascending
+  std::vector<uint32_t> touchingScratch;
+  std::vector<uint32_t> retest;
+  std::vector<uint32_t> slotContactStart, slotContacts, slotContactFill;
   void SetMoved(Slot& s) {
     auto i = static_cast<size_t>(&s - slots.data());
     if (moved.size() < slots.size()) moved.resize(slots.size(), 0);
@@ -266,7 +269,20 @@ struct PhysicsWorld::Impl {
   bool Overlap(const Slot& A, const Slot& B) const;
   // The deepest manifold between the two shapes; false when they do not touch.
   bool Collide(const Slot& A, const Slot& B, CollisionRecord& rec) const;
+  // Judges every pair a moved collider takes part in, and tells the stays of the rest.
   void UpdateContacts();
+  // The pairs of the moved colliders alone, found through the index by slot; false
+  // (nothing done) when the full pass is needed.
+  bool UpdateMovedContacts();
+  // Tests one pair again and records what it reports at list place `here`; false when
+  // it leaves the list (its exit recorded).
+  bool Judge(Contact& c, uint32_t here);
+  // Both sides still pair and their fattened boxes still meet.
+  bool StillPaired(const Contact& c) const;
+  void TellStay(uint32_t contact);
+  // slotContacts[slotContactStart[s] .. slotContactStart[s + 1]): the list places of
+  // slot s's pairs, made by each full pass.
+  void IndexContactsBySlot();
   static float InverseMass(const Rigidbody2D* b);
   static void Push(Rigidbody2D* b, Vector2 delta);
   // Solid dynamic colliders leave solid ones; runs before any contact is reported.

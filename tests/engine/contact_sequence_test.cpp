@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <map>
 #include <string>
@@ -366,6 +367,54 @@ TEST(ContactSequences, AListenerJoiningAQuietObjectHearsTheNextStay) {
   sensor->SetLocalPosition({5, 0});
   w.runtime.Frame(kStep);
   EXPECT_EQ(w.Take(), "Fixture exit Sensor, Sensor' exit Fixture, Sensor exit Fixture");
+}
+
+}  // namespace
+
+namespace {
+
+// A long row of fixtures, each with a sensor resting on it (every other one quiet), and
+// one sensor carried along the row step by step: what each frame must report follows
+// from the overlaps alone, in creation order of the pairs.
+TEST(ContactSequences, ASensorCarriedAlongARowOfRestingOnesHearsWhatItsOverlapsSay) {
+  constexpr int kFixtures = 24;
+  SequenceWorld w;
+  for (int j = 0; j < kFixtures; ++j) {
+    w.Obj("F" + std::to_string(j), {2.0f * static_cast<float>(j), 0});
+    w.Box("F" + std::to_string(j), {1, 1});
+  }
+  for (int j = 0; j < kFixtures; ++j) {
+    std::string name = "R" + std::to_string(j);
+    SceneObject* r = w.scene->CreateObject(name);
+    r->SetLocalPosition({2.0f * static_cast<float>(j), 0.6f});
+    r->AddComponent<Rigidbody2D>()->SetBodyType(RigidbodyType2D::Kinematic);
+    if (j % 2 == 0) r->AddComponent<Recorder>(&w.log);
+    w.named[name] = r;
+    w.Box(name, {0.5f, 0.5f}, true);
+  }
+  SceneObject* mover = w.Obj("M", {-2.1f, -0.3f}, Body::Kinematic);
+  w.Box("M", {0.5f, 0.5f}, true);
+
+  std::vector<bool> was(kFixtures, false);
+  for (int k = 0; k < 200; ++k) {
+    float x = -2.1f + 0.25f * static_cast<float>(k);
+    mover->SetLocalPosition({x, -0.3f});
+    w.runtime.Frame(kStep);
+    std::string expected;
+    auto say = [&](const std::string& line) { expected += (expected.empty() ? "" : ", ") + line; };
+    for (int j = 0; j < kFixtures; ++j) {
+      std::string f = "F" + std::to_string(j), r = "R" + std::to_string(j);
+      const char* rest = k == 0 ? " enter " : " stay ";
+      say(f + rest + r);
+      if (j % 2 == 0) say(r + rest + f);
+      bool now = std::fabs(x - 2.0f * static_cast<float>(j)) < 0.75f;
+      const char* kind = now && was[j] ? " stay " : now ? " enter " : was[j] ? " exit " : nullptr;
+      if (kind) say(f + kind + "M"), say("M" + std::string(kind) + f);
+      was[j] = now;
+    }
+    SCOPED_TRACE("x = " + std::to_string(x));
+    ASSERT_EQ(w.Take(), expected);
+  }
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // The physics step of the idle game scene, and beside it Box2D's own world (sleeping
 // on) holding the same colliders: the same shapes where they stand, on the same bodies
 // of the same kinds, triggers as sensors, colliders without a body on one static body.
-// Both step 0.02 s at a time, in the same run, after settling.
+// Both step 0.02 s at a time, in the same run, after settling: the idle scene, and ten
+// props carried about (moved before each step: SetPosition here, SetTransform there).
 
 #include <benchmark/benchmark.h>
 
@@ -57,6 +58,11 @@ class Box2DCopy {
   }
 
   void Step() { world_.Step(kDt, 8, 3); }
+  // The body standing for `rb`, or null when it has none.
+  b2Body* Find(const Rigidbody2D* rb) const {
+    auto it = bodies_.find(rb);
+    return it == bodies_.end() ? nullptr : it->second;
+  }
   int bodies() const { return world_.GetBodyCount(); }
   int fixtures() const { return fixtures_; }
   int contacts() const { return world_.GetContactCount(); }
@@ -163,5 +169,83 @@ void BM_IdleSchoolBox2DWorldSleeping(benchmark::State& state) {
   state.counters["awake"] = copy.awake();
 }
 BENCHMARK(BM_IdleSchoolBox2DWorldSleeping)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// Ten props of the first room, carried on small loops as fingers carry them (kinematic
+// while held, as the game makes them), moved before each step.
+const char* const kCarried[] = {
+    "SectionsContainer/Classroom/Layer1/Table/Plate/Apple", "SectionsContainer/Classroom/Layer1/Shelf/Apple",
+    "SectionsContainer/Classroom/Layer1/ObjectHolder/Pear", "SectionsContainer/Classroom/Layer1/Shelf/Book",
+    "SectionsContainer/Classroom/Layer2/Knife",         "SectionsContainer/Classroom/Layer2/ToyDuck",
+    "SectionsContainer/Classroom/Layer2/WateringCan",   "SectionsContainer/Classroom/Layer2/FishFeeder",
+    "SectionsContainer/Classroom/Layer2/Pear",          "SectionsContainer/Classroom/Layer1/Table/Pencil",
+};
+
+struct Carried {
+  std::vector<engine::SceneObject*> objects;
+  std::vector<Vector2> home;
+  // The scene loaded and the props found; false (the benchmark skipped) otherwise.
+  bool Load(benchmark::State& state, bench::GameScene& game) {
+    if (!LoadScene(state, game)) return false;
+    if (Find(game)) return true;
+    state.SkipWithError("a prop to carry is missing");
+    return false;
+  }
+  bool Find(bench::GameScene& game) {
+    for (const char* path : kCarried) {
+      engine::SceneObject* o = game.runtime().activeScene()->FindByPath(path);
+      auto* rb = o ? o->GetComponent<Rigidbody2D>() : nullptr;
+      if (!rb) return false;
+      rb->SetBodyType(RigidbodyType2D::Kinematic);
+      objects.push_back(o);
+      home.push_back(o->position().xy());
+    }
+    return true;
+  }
+  Vector2 At(size_t i, int step) const {
+    float phase = static_cast<float>(step) * kDt * 1.5f + static_cast<float>(i);
+    return {home[i].x + 1.5f * std::sin(phase), home[i].y + 1 + 0.75f * std::cos(phase)};
+  }
+};
+
+void BM_DraggingSchoolPhysicsStep(benchmark::State& state) {
+  bench::GameScene game;
+  Carried carried;
+  if (!carried.Load(state, game)) return;
+  engine::PhysicsWorld& world = game.physics();
+  int step = 0;
+  for (auto _ : state) {
+    for (size_t i = 0; i < carried.objects.size(); ++i) {
+      Vector2 p = carried.At(i, step);
+      carried.objects[i]->SetPosition({p.x, p.y, 0});
+    }
+    world.PhysicsStep(kDt);
+    ++step;
+  }
+  state.counters["touching"] = world.touchingCount();
+}
+BENCHMARK(BM_DraggingSchoolPhysicsStep)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+void BM_DraggingSchoolBox2DWorldSleeping(benchmark::State& state) {
+  bench::GameScene game;
+  Carried carried;
+  if (!carried.Load(state, game)) return;
+  Box2DCopy copy(game.runtime());
+  std::vector<b2Body*> bodies;
+  for (engine::SceneObject* o : carried.objects) bodies.push_back(copy.Find(o->GetComponent<Rigidbody2D>()));
+  for (int i = 0; i < kSettleSteps; ++i) copy.Step();
+  int step = 0;
+  for (auto _ : state) {
+    for (size_t i = 0; i < bodies.size(); ++i) {
+      if (!bodies[i]) continue;
+      Vector2 p = carried.At(i, step);
+      bodies[i]->SetTransform({p.x, p.y}, bodies[i]->GetAngle());
+    }
+    copy.Step();
+    ++step;
+  }
+  state.counters["contacts"] = copy.contacts();
+  state.counters["awake"] = copy.awake();
+}
+BENCHMARK(BM_DraggingSchoolBox2DWorldSleeping)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 }  // namespace

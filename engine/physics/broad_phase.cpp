@@ -59,7 +59,7 @@ void PhysicsWorld::Impl::FindNewPairs() {
   std::merge(contacts.begin(), contacts.end(), newContacts.begin(), newContacts.end(), std::back_inserter(mergeScratch),
              [](const Contact& x, const Contact& y) { return x.ka < y.ka || (x.ka == y.ka && x.kb < y.kb); });
   contacts.swap(mergeScratch);
-  staysValid = false;
+  staysValid = indexValid = false;
 }
 
 }  // namespace engine

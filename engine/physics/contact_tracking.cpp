@@ -152,7 +152,8 @@ void PhysicsWorld::Impl::TellStay(uint32_t i) {
 bool PhysicsWorld::Impl::UpdateMovedContacts() {
   // The list must be as the last full pass left it (its index by slot with it), and
   // the pairs to judge few enough to be worth finding one by one.
-  if (!staysValid || slotContactStart.size() != slots.size() + 1) return false;
+  if (!staysValid) return false;
+  if (!indexValid) IndexContactsBySlot();
   retest.clear();
   for (uint32_t m : movedList) {
     for (uint32_t k = slotContactStart[m]; k < slotContactStart[m + 1]; ++k) retest.push_back(slotContacts[k]);
@@ -194,6 +195,7 @@ void PhysicsWorld::Impl::IndexContactsBySlot() {
     slotContacts[slotContactFill[contacts[i].a]++] = i;
     slotContacts[slotContactFill[contacts[i].b]++] = i;
   }
+  indexValid = true;
 }
 
 void PhysicsWorld::Impl::UpdateContacts() {
@@ -227,7 +229,7 @@ void PhysicsWorld::Impl::UpdateContacts() {
       contacts[w++] = c;
     }
     contacts.resize(w);
-    IndexContactsBySlot();
+    indexValid = false;  // made when a step of few moves needs it
   }
   for (uint32_t i : movedList) moved[i] = 0;
   movedList.clear();
@@ -253,7 +255,7 @@ std::vector<PendingExit> PhysicsWorld::Impl::TakeContacts(uint32_t idx) {
   if (w != contacts.size()) {
     contacts.resize(w);
     ++contactsVersion;
-    staysValid = false;
+    staysValid = indexValid = false;
   }
   return exits;
 }

@@ -180,7 +180,7 @@ void PhysicsWorld::SceneUnloading(Scene& scene) {
   if (keep != w.contacts.size()) {
     w.contacts.resize(keep);
     ++w.contactsVersion;
-    w.staysValid = false;
+    w.staysValid = w.indexValid = false;
   }
   for (const Departure& d : told)
     if (!d.life.expired()) w.TellDeparted(*d.collider, d.life, {d.exit}, &scene);

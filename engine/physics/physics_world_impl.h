@@ -213,6 +213,7 @@ struct PhysicsWorld::Impl {
   std::vector<uint32_t> touchingScratch;
   std::vector<uint32_t> retest;
   std::vector<uint32_t> slotContactStart, slotContacts, slotContactFill;
+  bool indexValid = false;  // the index by slot matches the list (staysValid says the rest)
   void SetMoved(Slot& s) {
     auto i = static_cast<size_t>(&s - slots.data());
     if (moved.size() < slots.size()) moved.resize(slots.size(), 0);
@@ -281,7 +282,7 @@ struct PhysicsWorld::Impl {
   bool StillPaired(const Contact& c) const;
   void TellStay(uint32_t contact);
   // slotContacts[slotContactStart[s] .. slotContactStart[s + 1]): the list places of
-  // slot s's pairs, made by each full pass.
+  // slot s's pairs, made again after a full pass when a step of few moves asks for it.
   void IndexContactsBySlot();
   static float InverseMass(const Rigidbody2D* b);
   static void Push(Rigidbody2D* b, Vector2 delta);

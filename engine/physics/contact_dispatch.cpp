@@ -83,7 +83,7 @@ void PhysicsWorld::Impl::Dispatch() {
                  [](Component& comp, Collider2D&, Collider2D& theirs) { comp.OnTriggerEnter2D(theirs); });
             continue;
           }
-          const SceneObject* obj = slots[self].collider->gameObject();
+          const SceneObject* obj = slots[self].object;  // the collider's own, read at its first sync
           uint32_t components = obj ? obj->componentsVersion() : 0;
           if (obj && slots[self].quietAt == components) continue;
           // Quiet when every component has woken and none hears stays.

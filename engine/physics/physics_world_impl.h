@@ -202,12 +202,12 @@ struct PhysicsWorld::Impl {
   bool stepping = false;
   bool syncBeforeQuery = false;  // set each frame; the first query takes every moved object
   uint64_t contactsVersion = 0;  // bumped whenever contacts leave the list mid-dispatch
-  // Slots marked moved since the last contact update; with none, and the list as that
-  // update left it, a step only tells the stays of the touching triggers listed here.
-  // By slot: its shape or pairing changed since the last contact update (kept apart
-  // from the slots, as the contact update reads it for every pair).
+  // By slot: its shape, place or pairing changed since the last contact update (kept
+  // apart from the slots, as a full contact update reads it for every pair); and those.
   std::vector<uint8_t> moved;
   std::vector<uint32_t> movedList;
+  // The list is as the last contact update left it: with nothing moved, a step only
+  // tells the stays of the touching triggers listed here.
   bool staysValid = false;
   std::vector<uint32_t> touchingTriggers;  // list places, ascending
   std::vector<uint32_t> touchingScratch;

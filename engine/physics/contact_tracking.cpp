@@ -156,6 +156,9 @@ bool PhysicsWorld::Impl::UpdateMovedContacts() {
   if (!indexValid) IndexContactsBySlot();
   retest.clear();
   for (uint32_t m : movedList) {
+    // A collider that joined since the index was made has no pair in the list yet (a
+    // new pair would have ended the list's validity).
+    if (m + 1 >= slotContactStart.size()) continue;
     for (uint32_t k = slotContactStart[m]; k < slotContactStart[m + 1]; ++k) retest.push_back(slotContacts[k]);
     if (retest.size() * 4 > contacts.size()) return false;
   }

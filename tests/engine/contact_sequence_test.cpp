@@ -374,8 +374,9 @@ TEST(ContactSequences, AListenerJoiningAQuietObjectHearsTheNextStay) {
 namespace {
 
 // A long row of fixtures, each with a sensor resting on it (every other one quiet), and
-// one sensor carried along the row step by step: what each frame must report follows
-// from the overlaps alone, in creation order of the pairs.
+// one sensor carried along the row step by step (now and then a collider joins far
+// away): what each frame must report follows from the overlaps alone, in creation
+// order of the pairs.
 TEST(ContactSequences, ASensorCarriedAlongARowOfRestingOnesHearsWhatItsOverlapsSay) {
   constexpr int kFixtures = 24;
   SequenceWorld w;
@@ -399,6 +400,13 @@ TEST(ContactSequences, ASensorCarriedAlongARowOfRestingOnesHearsWhatItsOverlapsS
   for (int k = 0; k < 200; ++k) {
     float x = -2.1f + 0.25f * static_cast<float>(k);
     mover->SetLocalPosition({x, -0.3f});
+    if (k % 50 == 25) {
+      // Far from everything, it joins without a pair, while the carried sensor moves.
+      SceneObject* stray = w.scene->CreateObject("Stray");
+      stray->SetLocalPosition({-100.0f - static_cast<float>(k), 50});
+      stray->AddComponent<Rigidbody2D>()->SetBodyType(RigidbodyType2D::Kinematic);
+      stray->AddComponent<BoxCollider2D>()->isTrigger = true;
+    }
     w.runtime.Frame(kStep);
     std::string expected;
     auto say = [&](const std::string& line) { expected += (expected.empty() ? "" : ", ") + line; };

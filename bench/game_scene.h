@@ -69,6 +69,7 @@ class GameScene {
 
   engine::Runtime& runtime() { return *runtime_; }
   engine::InputSystem& input() { return *input_; }
+  engine::PhysicsWorld& physics() { return *physics_; }
 
  private:
   engine::PrefStore store_{""};  // memory only

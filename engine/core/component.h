@@ -60,7 +60,9 @@ class Component {
 
   // --- physics contacts, reported after each physics step ---
   virtual void OnTriggerEnter2D(Collider2D& /*other*/) {}
-  virtual void OnTriggerStay2D(Collider2D& /*other*/) {}
+  // A type that does not override this is not called again (the physics world asks
+  // hearsTriggerStay() before each step's call).
+  virtual void OnTriggerStay2D(Collider2D& /*other*/) { hearsTriggerStay_ = false; }
   virtual void OnTriggerExit2D(Collider2D& /*other*/) {}
   virtual void OnCollisionEnter2D(const Collision2D& /*collision*/) {}
 
@@ -79,6 +81,8 @@ class Component {
   bool hasAwoken() const { return awoken_; }
   bool hasStarted() const { return started_; }
   uint64_t creationOrder() const { return order_; }
+  // False once the plain OnTriggerStay2D above ran: this component ignores stays.
+  bool hearsTriggerStay() const { return hearsTriggerStay_; }
 
  private:
   friend class SceneObject;
@@ -93,6 +97,7 @@ class Component {
   bool awoken_ = false;
   bool started_ = false;
   bool destroyed_ = false;
+  bool hearsTriggerStay_ = true;
 };
 
 // The frame hooks `T` declares itself or inherits from a class between it and Component.

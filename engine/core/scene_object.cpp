@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 
 #include "engine/core/component.h"
 #include "engine/core/log.h"
@@ -53,9 +54,29 @@ void SceneObject::OnHierarchyActiveChanged(bool nowActive) {
   if (scene_ && Runtime::HasCurrent()) Runtime::Current().OnObjectActiveChanged(*this, nowActive);
 }
 
+void SceneObject::MarkTransformChanged() {
+  if (worldDirty_) return;
+  worldDirty_ = true;
+  ++transformVersion_;
+  for (auto& child : children_) child->MarkTransformChanged();
+}
+
+Quaternion SceneObject::localRotation() const {
+  // Most of the school turns about z only: one half angle, no composed rotations.
+  if (localEuler_.x == 0 && localEuler_.y == 0) {
+    float h = localEuler_.z * kDeg2Rad * 0.5f;
+    return {0, 0, std::sin(h), std::cos(h)};
+  }
+  return Quaternion::Euler(localEuler_);
+}
+
 Matrix4x4 SceneObject::localToWorldMatrix() const {
-  Matrix4x4 local = Matrix4x4::TRS(localPosition_, localRotation(), localScale_);
-  return parent_ ? parent_->localToWorldMatrix() * local : local;
+  if (worldDirty_) {
+    Matrix4x4 local = Matrix4x4::TRS(localPosition_, localRotation(), localScale_);
+    world_ = parent_ ? parent_->localToWorldMatrix() * local : local;
+    worldDirty_ = false;
+  }
+  return world_;
 }
 
 Vector3 SceneObject::position() const {
@@ -63,7 +84,7 @@ Vector3 SceneObject::position() const {
 }
 
 void SceneObject::SetPosition(Vector3 world) {
-  localPosition_ = parent_ ? parent_->worldToLocalMatrix().MultiplyPoint(world) : world;
+  SetLocalPosition(parent_ ? parent_->worldToLocalMatrix().MultiplyPoint(world) : world);
 }
 
 Quaternion SceneObject::rotation() const {
@@ -88,12 +109,16 @@ std::unique_ptr<SceneObject> SceneObject::DetachFromParent() {
   std::unique_ptr<SceneObject> self = std::move(*it);
   list.erase(it);
   parent_ = nullptr;
+  ++hierarchyChanges_;
+  MarkTransformChanged();
   RefreshActiveInHierarchy();
   return self;
 }
 
 void SceneObject::AdoptChild(std::unique_ptr<SceneObject> child, int index) {
   child->parent_ = this;
+  ++hierarchyChanges_;
+  child->MarkTransformChanged();
   child->RefreshActiveInHierarchy();
   child->SetSceneRecursive(scene_);
   index = std::clamp(index, 0, childCount());
@@ -147,7 +172,7 @@ void SceneObject::SetParent(SceneObject* newParent, bool worldPositionStays) {
     SetRotation(worldRot);
     Vector3 ps = parent_ ? parent_->lossyScale() : Vector3::one();
     auto div = [](float a, float b) { return std::fabs(b) < 1e-12f ? a : a / b; };
-    localScale_ = {div(worldScale.x, ps.x), div(worldScale.y, ps.y), div(worldScale.z, ps.z)};
+    SetLocalScale({div(worldScale.x, ps.x), div(worldScale.y, ps.y), div(worldScale.z, ps.z)});
   }
   bool nowActive = activeInHierarchy();
   if (wasActive != nowActive) OnHierarchyActiveChanged(nowActive);
@@ -211,6 +236,7 @@ Component* SceneObject::AttachComponentAsleep(std::unique_ptr<Component> c) {
   raw->gameObject_ = this;
   if (Runtime::HasCurrent()) raw->order_ = Runtime::Current().nextOrder_++;
   components_.push_back(std::move(c));
+  ++componentsVersion_;
   return raw;
 }
 

@@ -2,6 +2,8 @@
 // A scene object: a node of the scene hierarchy with a transform and components.
 // An object owns its children and its components; a scene owns its roots.
 
+#include <bit>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -44,14 +46,23 @@ class SceneObject {
   void SetActive(bool active);
 
   // --- transform ---
+  // The world matrix is kept between reads: a change of local position, rotation, scale
+  // or parent marks the object and everything below it, and the next read rebuilds
+  // what was marked. Setting a value it already has changes nothing.
   Vector3 localPosition() const { return localPosition_; }
-  void SetLocalPosition(Vector3 p) { localPosition_ = p; }
+  void SetLocalPosition(Vector3 p) {
+    if (!SameBits(p, localPosition_)) localPosition_ = p, MarkTransformChanged();
+  }
   Vector3 localEulerAngles() const { return localEuler_; }
-  void SetLocalEulerAngles(Vector3 e) { localEuler_ = e; }
-  Quaternion localRotation() const { return Quaternion::Euler(localEuler_); }
-  void SetLocalRotation(const Quaternion& q) { localEuler_ = q.eulerAngles(); }
+  void SetLocalEulerAngles(Vector3 e) {
+    if (!SameBits(e, localEuler_)) localEuler_ = e, MarkTransformChanged();
+  }
+  Quaternion localRotation() const;
+  void SetLocalRotation(const Quaternion& q) { SetLocalEulerAngles(q.eulerAngles()); }
   Vector3 localScale() const { return localScale_; }
-  void SetLocalScale(Vector3 s) { localScale_ = s; }
+  void SetLocalScale(Vector3 s) {
+    if (!SameBits(s, localScale_)) localScale_ = s, MarkTransformChanged();
+  }
 
   Vector3 position() const;
   void SetPosition(Vector3 world);
@@ -65,6 +76,12 @@ class SceneObject {
   Matrix4x4 worldToLocalMatrix() const { return localToWorldMatrix().InverseAffine(); }
   Vector3 TransformPoint(Vector3 local) const { return localToWorldMatrix().MultiplyPoint(local); }
   Vector3 InverseTransformPoint(Vector3 world) const { return worldToLocalMatrix().MultiplyPoint(world); }
+  // Changes whenever the world transform may have changed since the world matrix was
+  // last read (a watcher that reads the matrix after noting this sees every change).
+  uint32_t transformVersion() const { return transformVersion_; }
+  // Counts re-parentings in the process: what was found up the hierarchy (a body, a
+  // holder) may have changed when this moved on.
+  static uint64_t hierarchyChanges() { return hierarchyChanges_; }
 
   // --- hierarchy ---
   SceneObject* parent() const { return parent_; }
@@ -128,6 +145,8 @@ class SceneObject {
     return nullptr;
   }
   const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+  // Moves whenever a component joins this object (what its components hear may change).
+  uint32_t componentsVersion() const { return componentsVersion_; }
   const std::vector<std::unique_ptr<SceneObject>>& children() const { return children_; }
 
   // Marked by Destroy; gone at the end of the frame.
@@ -150,10 +169,23 @@ class SceneObject {
   void OnHierarchyActiveChanged(bool nowActive);
   // Recomputes activeInHierarchy_ here and below from the parent's.
   void RefreshActiveInHierarchy();
+  // Marks this object's world matrix and everything below it out of date. Below an
+  // object already marked everything is marked, so the walk stops there.
+  void MarkTransformChanged();
+  static bool SameBits(Vector3 a, Vector3 b) {
+    return std::bit_cast<uint32_t>(a.x) == std::bit_cast<uint32_t>(b.x) &&
+           std::bit_cast<uint32_t>(a.y) == std::bit_cast<uint32_t>(b.y) &&
+           std::bit_cast<uint32_t>(a.z) == std::bit_cast<uint32_t>(b.z);
+  }
 
   Vector3 localPosition_{};
   Vector3 localEuler_{};
   Vector3 localScale_{1, 1, 1};
+  mutable Matrix4x4 world_;
+  mutable bool worldDirty_ = true;
+  uint32_t transformVersion_ = 0;
+  uint32_t componentsVersion_ = 0;
+  static inline uint64_t hierarchyChanges_ = 0;
   bool activeSelf_ = true;
   // Kept up to date by SetActive and every change of parent: asked for far more often
   // than it changes (every component, every collider, every frame).

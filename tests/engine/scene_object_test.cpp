@@ -149,3 +149,69 @@ TEST(Quaternions, EulerRoundTrip) {
 }
 
 }  // namespace
+
+namespace {
+
+// The world matrix built afresh from every level's local values, as nothing is kept.
+Matrix4x4 Uncached(const SceneObject& o) {
+  Matrix4x4 local = Matrix4x4::TRS(o.localPosition(), Quaternion::Euler(o.localEulerAngles()), o.localScale());
+  return o.parent() ? Uncached(*o.parent()) * local : local;
+}
+
+void ExpectSameMatrix(const Matrix4x4& a, const Matrix4x4& b) {
+  for (int i = 0; i < 16; ++i) EXPECT_NEAR(a.m[i], b.m[i], 1e-5f) << "element " << i;
+}
+
+}  // namespace
+
+// Each change below, read at the bottom of a three-level chain, must show there at once;
+// the version of the objects under the change moves, the others keep theirs.
+TEST_F(HierarchyFixture, KeptWorldMatricesFollowEveryChangeAboveThem) {
+  SceneObject* room = scene->CreateObject("Room");
+  SceneObject* layer = scene->CreateObject("Layer", room);
+  SceneObject* kid = scene->CreateObject("Kid", layer);
+  SceneObject* other = scene->CreateObject("Other");
+  kid->SetLocalPosition({1, 2, 0});
+  layer->SetLocalPosition({0, -3, 0});
+  struct Case {
+    const char* name;
+    std::function<void()> change;
+    bool kidMoves;
+  };
+  const Case cases[] = {
+      {"room moved", [&] { room->SetLocalPosition({4, 0, 0}); }, true},
+      {"layer turned about z", [&] { layer->SetLocalEulerAngles({0, 0, 37}); }, true},
+      {"layer turned about x and y", [&] { layer->SetLocalEulerAngles({20, 180, 10}); }, true},
+      {"room mirrored", [&] { room->SetLocalScale({-1, 2, 1}); }, true},
+      {"kid's own rotation by quaternion", [&] { kid->SetLocalRotation(Quaternion::Euler({0, 0, 200})); }, true},
+      {"kid placed in the world", [&] { kid->SetPosition({-2, 5, 0}); }, true},
+      {"kid moved under another root, world kept", [&] { kid->SetParent(other, true); }, true},
+      {"kid's new root moved", [&] { other->SetLocalPosition({0, 1, 0}); }, true},
+      {"kid back under the layer, local kept", [&] { kid->SetParent(layer, false); }, true},
+      {"the same position again", [&] { room->SetLocalPosition(room->localPosition()); }, false},
+      {"an unrelated root moved", [&] { other->SetLocalPosition({7, 7, 0}); }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    (void)kid->localToWorldMatrix();  // read, so the cache is clean before the change
+    uint32_t before = kid->transformVersion();
+    c.change();
+    EXPECT_EQ(kid->transformVersion() != before, c.kidMoves);
+    ExpectSameMatrix(kid->localToWorldMatrix(), Uncached(*kid));
+    ExpectNear(kid->position(), Uncached(*kid).MultiplyPoint({0, 0, 0}));
+  }
+}
+
+// The turn about z alone skips the composed rotation; it must give the same rotation.
+TEST(Quaternions, TurnAboutZAloneMatchesTheComposedRotation) {
+  Runtime runtime;
+  SceneObject o;
+  for (float z : {0.0f, 30.0f, 90.0f, -45.0f, 180.0f, 359.5f, 1234.0f}) {
+    o.SetLocalEulerAngles({0, 0, z});
+    Quaternion fast = o.localRotation(), full = Quaternion::Euler({0, 0, z});
+    EXPECT_FLOAT_EQ(fast.z, full.z) << z;
+    EXPECT_FLOAT_EQ(fast.w, full.w) << z;
+    EXPECT_EQ(fast.x, 0.0f);
+    EXPECT_EQ(fast.y, 0.0f);
+  }
+}

@@ -1,0 +1,239 @@
+// Collider sync: each collider brought up to date with its object, before a step and
+// before the first query of a frame. A collider is placed again only when its object's
+// transform version moved and the plane part of its world matrix changed; its
+// description (shape fields) and flags (trigger, body kind, body switched on and
+// simulated) are read every time, being plain fields. Any change that decides pairing
+// marks the slot moved (its pairs are judged again) and, for a new place, moves its
+// proxy in the tree (requery: look for new partners).
+
+#include "engine/physics/physics_world_impl.h"
+
+#include <bit>
+#include <string>
+
+#include "engine/core/log.h"
+
+namespace engine {
+
+bool PhysicsWorld::Impl::UnderChangedBody(const Slot& s) const {
+  for (const SceneObject* o : bodyObjects)
+    if (s.object && s.object->IsChildOf(o)) return true;
+  return false;
+}
+
+void PhysicsWorld::Impl::Warn(Slot& s, const std::string& what) {
+  if (s.warned) return;
+  s.warned = true;
+  SceneObject* o = s.collider->gameObject();
+  Log::Warning(s.collider->TypeName(), " on ", o ? o->Path() : std::string("nothing"), ": ", what,
+               "; it takes no part in physics until that changes");
+}
+
+// Reads the collider's description; rebuilds the local pieces when it changed.
+bool PhysicsWorld::Impl::ReadDescription(Slot& s) {
+  ColliderShape2D d = s.collider->shape();
+  bool same = s.described && d.kind == s.kind && d.offset.x == s.offset.x && d.offset.y == s.offset.y;
+  if (same) {
+    switch (d.kind) {
+      case ColliderShape2D::Kind::Box: same = d.size.x == s.size.x && d.size.y == s.size.y; break;
+      case ColliderShape2D::Kind::Circle: same = d.radius == s.radius; break;
+      case ColliderShape2D::Kind::Polygon:
+        same = d.points && d.points->size() == s.points.size() &&
+               std::equal(s.points.begin(), s.points.end(), d.points->begin(),
+                          [](Vector2 a, Vector2 b) { return a.x == b.x && a.y == b.y; });
+        break;
+    }
+  }
+  if (same) return false;
+
+  s.described = true;
+  s.kind = d.kind;
+  s.offset = d.offset;
+  s.size = d.size;
+  s.radius = d.radius;
+  s.local.clear();
+  s.warned = false;
+  switch (d.kind) {
+    case ColliderShape2D::Kind::Box: {
+      float hx = std::fabs(d.size.x) * 0.5f, hy = std::fabs(d.size.y) * 0.5f;
+      ConvexPiece p;
+      p.n = 4;
+      p.v[0] = d.offset + Vector2{-hx, -hy};
+      p.v[1] = d.offset + Vector2{hx, -hy};
+      p.v[2] = d.offset + Vector2{hx, hy};
+      p.v[3] = d.offset + Vector2{-hx, hy};
+      s.local.push_back(p);
+      if (!Finite(d.size.x) || !Finite(d.size.y) || !Finite(d.offset.x) || !Finite(d.offset.y))
+        Warn(s, "its size or offset is not a finite number");
+      break;
+    }
+    case ColliderShape2D::Kind::Circle:
+      if (!Finite(d.radius) || d.radius < 0 || !Finite(d.offset.x) || !Finite(d.offset.y))
+        Warn(s, "its radius or offset is not a finite, positive number");
+      break;
+    case ColliderShape2D::Kind::Polygon: {
+      static const std::vector<Vector2> kNone;
+      const std::vector<Vector2>& pts = d.points ? *d.points : kNone;
+      s.points.assign(pts.begin(), pts.end());
+      std::string problem;
+      OutlineStatus st = physics_detail::SplitOutline(pts, d.offset, s.local, problem);
+      if (st == OutlineStatus::Repaired) {
+        SceneObject* o = s.collider->gameObject();
+        Log::Warning("PolygonCollider2D on ", o ? o->Path() : std::string("nothing"), ": ", problem);
+      } else if (st == OutlineStatus::Unusable) {
+        Warn(s, "its outline is unusable (" + problem + ")");
+      }
+      break;
+    }
+  }
+  return true;
+}
+
+// Reads the object's world placement when its transform version moved. `structure`:
+// the object or something above it changed parent since, so the attached body may
+// have changed too. True when the plane part of the world matrix changed.
+bool PhysicsWorld::Impl::ReadPlacement(Slot& s, const SceneObject* obj, bool& structure) {
+  structure = false;
+  if (s.placed && s.object == obj && s.version == obj->transformVersion()) return false;
+  Matrix4x4 m = obj->localToWorldMatrix();
+  s.version = obj->transformVersion();
+  if (s.object != obj || s.hierarchySeen != SceneObject::hierarchyChanges()) structure = true;
+  s.hierarchySeen = SceneObject::hierarchyChanges();
+  s.object = obj;
+  static constexpr int kPlane[] = {0, 1, 4, 5, 12, 13};
+  bool same = s.placed;
+  for (int i : kPlane) same = same && std::bit_cast<uint32_t>(m.m[i]) == std::bit_cast<uint32_t>(s.world.m[i]);
+  s.placed = true;
+  s.world = m;
+  return !same;
+}
+
+// Places the local shape with the object's world matrix (its plane part).
+void PhysicsWorld::Impl::Place(Slot& s, const Matrix4x4& m) {
+  const float a = m.m[0], b = m.m[1], c = m.m[4], d = m.m[5], tx = m.m[12], ty = m.m[13];
+  s.shapeValid = false;
+  if (!Finite(a) || !Finite(b) || !Finite(c) || !Finite(d) || !Finite(tx) || !Finite(ty)) {
+    Warn(s, "its object's transform is not a finite number");
+    return;
+  }
+  auto apply = [&](Vector2 v) { return b2Vec2(a * v.x + c * v.y + tx, b * v.x + d * v.y + ty); };
+  if (s.kind == ColliderShape2D::Kind::Circle) {
+    s.circle = true;
+    float scale = std::max(std::sqrt(a * a + b * b), std::sqrt(c * c + d * d));
+    float r = s.radius * scale;
+    if (!(r > 1e-6f) || !Finite(r) || !Finite(s.offset.x) || !Finite(s.offset.y)) return;
+    s.circleShape.m_p = apply(s.offset);
+    s.circleShape.m_radius = r;
+    s.aabb.lowerBound = s.circleShape.m_p - b2Vec2(r, r);
+    s.aabb.upperBound = s.circleShape.m_p + b2Vec2(r, r);
+    s.shapeValid = true;
+    return;
+  }
+  s.circle = false;
+  float det = a * d - b * c;
+  if (s.local.empty() || !(std::fabs(det) > 1e-12f)) return;  // no outline, or scaled to nothing
+  bool mirrored = det < 0;
+  if (s.polys.size() != s.local.size()) s.polys.resize(s.local.size());
+  b2Vec2 lo(b2_maxFloat, b2_maxFloat), hi(-b2_maxFloat, -b2_maxFloat);
+  for (size_t k = 0; k < s.local.size(); ++k) {
+    const ConvexPiece& piece = s.local[k];
+    b2PolygonShape& poly = s.polys[k];
+    int n = piece.n;
+    b2Vec2 centroid(0, 0);
+    for (int i = 0; i < n; ++i) {
+      b2Vec2 w = apply(piece.v[mirrored ? n - 1 - i : i]);
+      poly.m_vertices[i] = w;
+      centroid += w;
+      lo = b2Min(lo, w);
+      hi = b2Max(hi, w);
+    }
+    for (int i = 0; i < n; ++i) {
+      b2Vec2 e = poly.m_vertices[(i + 1) % n] - poly.m_vertices[i];
+      float len = e.Length();
+      if (!(len > 1e-7f) || !Finite(len)) return;  // shrunk to a sliver
+      poly.m_normals[i] = b2Vec2(e.y / len, -e.x / len);
+    }
+    poly.m_count = n;
+    poly.m_centroid = (1.0f / static_cast<float>(n)) * centroid;
+    poly.m_radius = 0;  // exact outlines: a touch is a touch, no skin
+  }
+  s.aabb.lowerBound = lo;
+  s.aabb.upperBound = hi;
+  s.shapeValid = true;
+}
+
+// Brings one collider up to date with its object, body and flags.
+void PhysicsWorld::Impl::Sync(uint32_t idx, bool rebindBodies) {
+  Slot& s = slots[idx];
+  Collider2D& c = *s.collider;
+  const SceneObject* obj = c.gameObject();
+  bool descChanged = ReadDescription(s);
+  bool structure = false;
+  bool chainChanged = ReadPlacement(s, obj, structure);
+  b2Vec2 oldCenter = s.aabb.GetCenter();
+  if (descChanged || chainChanged) Place(s, s.world);
+  bool shapeChanged = descChanged || chainChanged;
+
+  bool newBody = false;
+  if (rebindBodies || structure || !s.bodyResolved || (!bodyObjects.empty() && UnderChangedBody(s))) {
+    Rigidbody2D* body = c.attachedRigidbody();
+    newBody = body != s.body || !s.bodyResolved;
+    s.body = body;
+    s.bodyResolved = true;
+  }
+  BodyKind kind = KindOf(s.body);
+  bool simulated = !s.body || (s.body->enabled() && s.body->simulated);
+  bool participates = s.shapeValid && simulated;
+  bool trigger = c.isTrigger;
+  // Whatever decides pairing changed: look for partners again, judge old contacts anew.
+  if (newBody || kind != s.bodyKind || trigger != s.trigger || participates != s.participates) {
+    s.bodyKind = kind;
+    s.trigger = trigger;
+    s.participates = participates;
+    SetMoved(s);
+    s.requery = true;
+  }
+  if (shapeChanged) SetMoved(s);
+
+  if (participates) {
+    if (s.proxy == b2_nullNode) {
+      s.proxy = tree.CreateProxy(s.aabb, reinterpret_cast<void*>(static_cast<uintptr_t>(idx)));
+      s.requery = true;
+    } else if (shapeChanged) {
+      // The tree moves a proxy only when it leaves its fattened box.
+      if (tree.MoveProxy(s.proxy, s.aabb, s.aabb.GetCenter() - oldCenter)) s.requery = true;
+    }
+  } else if (s.proxy != b2_nullNode) {
+    tree.DestroyProxy(s.proxy);
+    s.proxy = b2_nullNode;
+  }
+}
+
+void PhysicsWorld::Impl::SyncAll() {
+  bool rebind = bodiesChanged;
+  joined.clear();
+  for (uint32_t i = 0; i < slots.size(); ++i)
+    if (slots[i].collider) Sync(i, rebind);
+  bodiesChanged = false;
+  bodyObjects.clear();
+}
+
+// Before a query: every collider where its object is, once per frame that asked for it,
+// else only those switched on since the last step.
+void PhysicsWorld::Impl::SyncForQuery() {
+  if (syncBeforeQuery && !stepping) {
+    syncBeforeQuery = false;
+    SyncAll();
+    return;
+  }
+  SyncJoined();
+}
+
+void PhysicsWorld::Impl::SyncJoined() {
+  if (joined.empty()) return;
+  for (auto [idx, gen] : joined)
+    if (Alive(idx, gen)) Sync(idx, bodiesChanged);
+  joined.clear();
+}
+
+}  // namespace engine

@@ -1,0 +1,156 @@
+// Event dispatch: the step's events told to the components of both colliders' objects,
+// lower creation order first, after the whole step. Before every call both colliders
+// must still take part in the world and the object must not be marked destroyed;
+// callbacks may change anything. Stays go only to components that override
+// OnTriggerStay2D. Ended contacts of a collider leaving between steps are told here too.
+
+#include "engine/physics/physics_world_impl.h"
+
+namespace engine {
+
+// The contact's place in the list, found again after callbacks may have changed it.
+size_t PhysicsWorld::Impl::Locate(uint32_t a, uint32_t b) const {
+  if (a >= slots.size() || b >= slots.size()) return SIZE_MAX;
+  return FindContact(slots[a].key, slots[b].key);
+}
+
+bool PhysicsWorld::Impl::Everyone(const Component&) { return true; }
+
+template <typename Hears, typename Call>
+bool PhysicsWorld::Impl::Tell(uint32_t self, uint32_t selfGen, uint32_t other, uint32_t otherGen, Hears&& hears,
+                              Call&& call) {
+  Collider2D* mine = nullptr;
+  Collider2D* theirs = nullptr;
+  SceneObject* obj = nullptr;
+  bool checked = false;
+  for (size_t k = 0;; ++k) {
+    // Before each call: both colliders still in the world (a deactivated object's
+    // colliders leave it at once), the object not marked for destruction. Passing over
+    // a component runs nothing, so it needs no new look.
+    if (!checked) {
+      if (!Alive(self, selfGen) || !Alive(other, otherGen)) return false;
+      mine = slots[self].collider;
+      theirs = slots[other].collider;
+      obj = mine->gameObject();
+      if (!obj || obj->isDestroyed()) return false;
+      checked = true;
+    }
+    if (k >= obj->components().size()) return true;
+    Component* comp = obj->components()[k].get();
+    if (!hears(*comp) || !comp->hasAwoken()) continue;
+    call(*comp, *mine, *theirs);
+    checked = false;
+  }
+}
+
+Collision2D PhysicsWorld::Impl::MakeCollision(const CollisionRecord& r, bool forA, Collider2D& mine, Collider2D& theirs) {
+  Collision2D c;
+  c.collider = &theirs;
+  c.otherCollider = &mine;
+  c.rigidbody = forA ? r.bodyB : r.bodyA;
+  c.otherRigidbody = forA ? r.bodyA : r.bodyB;
+  c.relativeVelocity = forA ? r.relativeVelocity : -r.relativeVelocity;
+  c.contactCount = r.count;
+  Vector2 n = forA ? -r.normal : r.normal;  // towards the receiver
+  for (int i = 0; i < r.count; ++i) c.contacts[i] = {r.points[i], n, r.separations[i]};
+  return c;
+}
+
+void PhysicsWorld::Impl::Dispatch() {
+  uint64_t version = contactsVersion;
+  for (size_t i = 0; i < events.size(); ++i) {
+    const Event e = events[i];
+    switch (e.kind) {
+      case EventKind::Enter:
+      case EventKind::Stay: {
+        bool enter = e.kind == EventKind::Enter;
+        for (int side = 0; side < 2; ++side) {
+          uint8_t bit = side == 0 ? 1 : 2;
+          if (!Alive(e.a, e.genA) || !Alive(e.b, e.genB)) break;
+          // Callbacks that switch colliders off take contacts out of the list.
+          size_t at = version == contactsVersion ? e.contact : Locate(e.a, e.b);
+          if (at == SIZE_MAX) break;  // the contact ended during an earlier call
+          Contact& c = contacts[at];
+          if (enter) {
+            c.told |= bit;
+          } else if (!(c.told & bit)) {
+            continue;
+          }
+          uint32_t self = side == 0 ? e.a : e.b, selfGen = side == 0 ? e.genA : e.genB;
+          uint32_t other = side == 0 ? e.b : e.a, otherGen = side == 0 ? e.genB : e.genA;
+          if (enter) {
+            Tell(self, selfGen, other, otherGen, Everyone,
+                 [](Component& comp, Collider2D&, Collider2D& theirs) { comp.OnTriggerEnter2D(theirs); });
+            continue;
+          }
+          const SceneObject* obj = slots[self].object;  // the collider's own, read at its first sync
+          uint32_t components = obj ? obj->componentsVersion() : 0;
+          if (obj && slots[self].quietAt == components) continue;
+          // Quiet when every component has woken and none hears stays.
+          bool quiet = true;
+          auto hears = [&quiet](const Component& comp) {
+            if (!comp.hasAwoken() || comp.hearsTriggerStay()) quiet = false;
+            return comp.hearsTriggerStay();
+          };
+          bool whole = Tell(self, selfGen, other, otherGen, hears,
+                            [](Component& comp, Collider2D&, Collider2D& theirs) { comp.OnTriggerStay2D(theirs); });
+          if (whole && quiet && obj && Alive(self, selfGen)) slots[self].quietAt = components;
+        }
+        break;
+      }
+      case EventKind::Exit:
+        if (e.told & 1)
+          Tell(e.a, e.genA, e.b, e.genB, Everyone, [](Component& comp, Collider2D&, Collider2D& theirs) { comp.OnTriggerExit2D(theirs); });
+        if (e.told & 2)
+          Tell(e.b, e.genB, e.a, e.genA, Everyone, [](Component& comp, Collider2D&, Collider2D& theirs) { comp.OnTriggerExit2D(theirs); });
+        break;
+      case EventKind::Collision: {
+        const CollisionRecord r = collisions[e.collision];
+        Tell(e.a, e.genA, e.b, e.genB, Everyone, [&r](Component& comp, Collider2D& mine, Collider2D& theirs) {
+          comp.OnCollisionEnter2D(MakeCollision(r, true, mine, theirs));
+        });
+        Tell(e.b, e.genB, e.a, e.genA, Everyone, [&r](Component& comp, Collider2D& mine, Collider2D& theirs) {
+          comp.OnCollisionEnter2D(MakeCollision(r, false, mine, theirs));
+        });
+        break;
+      }
+    }
+  }
+}
+
+// Tells the ended trigger contacts of a collider that is leaving the world (still
+// alive in memory while this runs; `departingLife` says whether it still is).
+void PhysicsWorld::Impl::TellDeparted(Collider2D& departing, const std::weak_ptr<const void>& departingLife, const std::vector<PendingExit>& exits, const Scene* silentScene) {
+  auto tellDeparting = [&](const PendingExit& x) {
+    for (size_t k = 0;; ++k) {
+      if (departingLife.expired() || !Alive(x.partner, x.partnerGen)) return;
+      SceneObject* obj = departing.gameObject();
+      if (!obj || obj->isDestroyed() || !obj->activeInHierarchy() || obj->scene() == silentScene) return;
+      if (k >= obj->components().size()) return;
+      Component* comp = obj->components()[k].get();
+      if (comp->hasAwoken()) comp->OnTriggerExit2D(*slots[x.partner].collider);
+    }
+  };
+  auto tellPartner = [&](const PendingExit& x) {
+    for (size_t k = 0;; ++k) {
+      if (departingLife.expired() || !Alive(x.partner, x.partnerGen)) return;
+      SceneObject* obj = slots[x.partner].collider->gameObject();
+      if (!obj || obj->isDestroyed() || !obj->activeInHierarchy() || obj->scene() == silentScene) return;
+      if (k >= obj->components().size()) return;
+      Component* comp = obj->components()[k].get();
+      if (comp->hasAwoken()) comp->OnTriggerExit2D(departing);
+    }
+  };
+  for (const PendingExit& x : exits) {
+    uint8_t departingBit = x.departingIsA ? 1 : 2, partnerBit = x.departingIsA ? 2 : 1;
+    if (x.departingIsA) {
+      if (x.told & departingBit) tellDeparting(x);
+      if (x.told & partnerBit) tellPartner(x);
+    } else {
+      if (x.told & partnerBit) tellPartner(x);
+      if (x.told & departingBit) tellDeparting(x);
+    }
+  }
+}
+
+}  // namespace engine

@@ -1,0 +1,266 @@
+// Contact tracking: the touching state of each pair in the list, in report order.
+// A pair whose sides both kept their shape, place, body and flags since the last step
+// keeps its state without a test (a trigger pair still touching hears a stay); the
+// others are tested again (overlap for triggers, a manifold for solids) and leave the
+// list when their fattened boxes part. The step's events come out in list order.
+
+#include "engine/physics/physics_world_impl.h"
+
+#include <algorithm>
+
+namespace engine {
+
+size_t PhysicsWorld::Impl::FindContact(const Key& ka, const Key& kb) const {
+  auto it = std::lower_bound(contacts.begin(), contacts.end(), std::make_pair(ka, kb),
+                             [](const Contact& c, const std::pair<Key, Key>& k) {
+                               return c.ka < k.first || (c.ka == k.first && c.kb < k.second);
+                             });
+  if (it != contacts.end() && it->ka == ka && it->kb == kb) return static_cast<size_t>(it - contacts.begin());
+  return SIZE_MAX;
+}
+
+bool PhysicsWorld::Impl::Overlap(const Slot& A, const Slot& B) const {
+  if (A.circle && B.circle) {
+    float r = A.circleShape.m_radius + B.circleShape.m_radius;
+    return b2DistanceSquared(A.circleShape.m_p, B.circleShape.m_p) <= r * r;
+  }
+  if (A.circle || B.circle) {
+    const Slot& C = A.circle ? A : B;
+    const Slot& P = A.circle ? B : A;
+    for (const b2PolygonShape& poly : P.polys)
+      if (b2TestOverlap(&poly, 0, &C.circleShape, 0, kIdentity, kIdentity)) return true;
+    return false;
+  }
+  for (const b2PolygonShape& pa : A.polys)
+    for (const b2PolygonShape& pb : B.polys)
+      if (b2TestOverlap(&pa, 0, &pb, 0, kIdentity, kIdentity)) return true;
+  return false;
+}
+
+// The deepest manifold between the two shapes; false when they do not touch.
+bool PhysicsWorld::Impl::Collide(const Slot& A, const Slot& B, CollisionRecord& rec) const {
+  bool found = false;
+  float deepest = b2_maxFloat;
+  auto consider = [&](const b2Manifold& m, const b2Shape& sa, const b2Shape& sb, bool flip) {
+    if (m.pointCount == 0) return;
+    b2WorldManifold wm;
+    wm.Initialize(&m, kIdentity, sa.m_radius, kIdentity, sb.m_radius);
+    float minSep = b2_maxFloat;
+    for (int i = 0; i < m.pointCount; ++i) minSep = std::min(minSep, wm.separations[i]);
+    if (minSep >= deepest) return;
+    deepest = minSep;
+    found = true;
+    rec.count = m.pointCount;
+    rec.normal = FromB2(flip ? -wm.normal : wm.normal);
+    for (int i = 0; i < m.pointCount; ++i) {
+      rec.points[i] = FromB2(wm.points[i]);
+      rec.separations[i] = wm.separations[i];
+    }
+  };
+  b2Manifold m;
+  if (A.circle && B.circle) {
+    b2CollideCircles(&m, &A.circleShape, kIdentity, &B.circleShape, kIdentity);
+    consider(m, A.circleShape, B.circleShape, false);
+  } else if (A.circle) {
+    for (const b2PolygonShape& pb : B.polys) {
+      b2CollidePolygonAndCircle(&m, &pb, kIdentity, &A.circleShape, kIdentity);
+      consider(m, pb, A.circleShape, true);
+    }
+  } else if (B.circle) {
+    for (const b2PolygonShape& pa : A.polys) {
+      b2CollidePolygonAndCircle(&m, &pa, kIdentity, &B.circleShape, kIdentity);
+      consider(m, pa, B.circleShape, false);
+    }
+  } else {
+    for (const b2PolygonShape& pa : A.polys)
+      for (const b2PolygonShape& pb : B.polys) {
+        b2CollidePolygons(&m, &pa, kIdentity, &pb, kIdentity);
+        consider(m, pa, pb, false);
+      }
+  }
+  return found;
+}
+
+bool PhysicsWorld::Impl::StillPaired(const Contact& c) const {
+  const Slot& A = slots[c.a];
+  const Slot& B = slots[c.b];
+  return ShouldPair(A, B) && A.proxy != b2_nullNode && B.proxy != b2_nullNode &&
+         b2TestOverlap(tree.GetFatAABB(A.proxy), tree.GetFatAABB(B.proxy));
+}
+
+bool PhysicsWorld::Impl::Judge(Contact& c, uint32_t here) {
+  const Slot& A = slots[c.a];
+  const Slot& B = slots[c.b];
+  bool trigger = A.trigger || B.trigger;
+  if (!StillPaired(c)) {
+    if (c.touching && c.trigger) events.push_back({EventKind::Exit, c.told, c.a, A.gen, c.b, B.gen, 0, 0});
+    return false;
+  }
+  if (c.touching && c.trigger != trigger) {
+    // A trigger turned solid or back: the old contact ends, a new one may begin.
+    if (c.trigger) events.push_back({EventKind::Exit, c.told, c.a, A.gen, c.b, B.gen, 0, 0});
+    c.touching = false;
+    c.told = 0;
+    c.fresh = true;
+  }
+  c.trigger = trigger;
+  bool now = c.touching;
+  uint32_t record = UINT32_MAX;
+  if (c.fresh || moved[c.a] || moved[c.b]) {
+    if (!b2TestOverlap(A.aabb, B.aabb)) {
+      now = false;
+    } else if (trigger) {
+      now = Overlap(A, B);
+    } else if (!SolidLayersMeet(A, B)) {
+      now = false;
+    } else {
+      CollisionRecord rec;
+      now = Collide(A, B, rec);
+      if (now) {
+        rec.a = c.a, rec.b = c.b;
+        rec.bodyA = A.body, rec.bodyB = B.body;
+        Vector2 va = A.body ? A.body->velocity : Vector2{};
+        Vector2 vb = B.body ? B.body->velocity : Vector2{};
+        rec.relativeVelocity = vb - va;
+        record = static_cast<uint32_t>(collisions.size());
+        collisions.push_back(rec);
+      }
+    }
+  }
+  if (trigger) {
+    if (now && !c.touching) {
+      events.push_back({EventKind::Enter, 0, c.a, A.gen, c.b, B.gen, here, 0});
+    } else if (now) {
+      events.push_back({EventKind::Stay, 0, c.a, A.gen, c.b, B.gen, here, 0});
+    } else if (c.touching) {
+      events.push_back({EventKind::Exit, c.told, c.a, A.gen, c.b, B.gen, 0, 0});
+      c.told = 0;
+    }
+  } else if (now && !c.touching) {
+    events.push_back({EventKind::Collision, 0, c.a, A.gen, c.b, B.gen, here, record});
+  }
+  c.touching = now;
+  c.fresh = false;
+  return true;
+}
+
+void PhysicsWorld::Impl::TellStay(uint32_t i) {
+  const Contact& c = contacts[i];
+  events.push_back({EventKind::Stay, 0, c.a, slots[c.a].gen, c.b, slots[c.b].gen, i, 0});
+}
+
+bool PhysicsWorld::Impl::UpdateMovedContacts() {
+  // The list must be as the last full pass left it (its index by slot with it), and
+  // the pairs to judge few enough to be worth finding one by one.
+  if (!staysValid) return false;
+  if (!indexValid) IndexContactsBySlot();
+  retest.clear();
+  for (uint32_t m : movedList) {
+    // A collider that joined since the index was made has no pair in the list yet (a
+    // new pair would have ended the list's validity).
+    if (m + 1 >= slotContactStart.size()) continue;
+    for (uint32_t k = slotContactStart[m]; k < slotContactStart[m + 1]; ++k) retest.push_back(slotContacts[k]);
+    if (retest.size() * 4 > contacts.size()) return false;
+  }
+  std::sort(retest.begin(), retest.end());
+  retest.erase(std::unique(retest.begin(), retest.end()), retest.end());
+  // A pair that leaves the list moves every index after it: the full pass does that.
+  for (uint32_t i : retest)
+    if (!StillPaired(contacts[i])) return false;
+  // Judged pairs and the untouched touching triggers, merged in list order.
+  touchingScratch.clear();
+  size_t t = 0;
+  for (uint32_t i : retest) {
+    for (; t < touchingTriggers.size() && touchingTriggers[t] < i; ++t) {
+      TellStay(touchingTriggers[t]);
+      touchingScratch.push_back(touchingTriggers[t]);
+    }
+    if (t < touchingTriggers.size() && touchingTriggers[t] == i) ++t;
+    Contact& c = contacts[i];
+    Judge(c, i);
+    if (c.touching && c.trigger) touchingScratch.push_back(i);
+  }
+  for (; t < touchingTriggers.size(); ++t) {
+    TellStay(touchingTriggers[t]);
+    touchingScratch.push_back(touchingTriggers[t]);
+  }
+  touchingTriggers.swap(touchingScratch);
+  return true;
+}
+
+void PhysicsWorld::Impl::IndexContactsBySlot() {
+  slotContactStart.assign(slots.size() + 1, 0);
+  for (const Contact& c : contacts) ++slotContactStart[c.a + 1], ++slotContactStart[c.b + 1];
+  for (size_t i = 1; i < slotContactStart.size(); ++i) slotContactStart[i] += slotContactStart[i - 1];
+  slotContacts.resize(contacts.size() * 2);
+  slotContactFill.assign(slotContactStart.begin(), slotContactStart.end() - 1);
+  for (uint32_t i = 0; i < contacts.size(); ++i) {
+    slotContacts[slotContactFill[contacts[i].a]++] = i;
+    slotContacts[slotContactFill[contacts[i].b]++] = i;
+  }
+  indexValid = true;
+}
+
+void PhysicsWorld::Impl::UpdateContacts() {
+  events.clear();
+  collisions.clear();
+  moved.resize(slots.size(), 0);
+  if (movedList.empty() && staysValid) {
+    // Nothing moved, nothing joined: every pair stays as it was, the touching triggers
+    // stay touching.
+    for (uint32_t i : touchingTriggers) TellStay(i);
+    return;
+  }
+  if (!UpdateMovedContacts()) {
+    touchingTriggers.clear();
+    size_t w = 0;
+    for (size_t i = 0; i < contacts.size(); ++i) {
+      if (!contacts[i].fresh && !moved[contacts[i].a] && !moved[contacts[i].b]) {
+        // Nothing that decides this pair changed (a sync marks both sides for any change
+        // of shape, place, body or flags): it stays as it was, without a test.
+        if (w != i) contacts[w] = contacts[i];
+        if (contacts[w].touching && contacts[w].trigger) {
+          TellStay(static_cast<uint32_t>(w));
+          touchingTriggers.push_back(static_cast<uint32_t>(w));
+        }
+        ++w;
+        continue;
+      }
+      Contact c = contacts[i];
+      if (!Judge(c, static_cast<uint32_t>(w))) continue;
+      if (c.touching && c.trigger) touchingTriggers.push_back(static_cast<uint32_t>(w));
+      contacts[w++] = c;
+    }
+    contacts.resize(w);
+    indexValid = false;  // made when a step of few moves needs it
+  }
+  for (uint32_t i : movedList) moved[i] = 0;
+  movedList.clear();
+  staysValid = true;
+}
+
+// Takes every contact of slot `idx` out of the list; the touching trigger ones are
+// returned to be told.
+std::vector<PendingExit> PhysicsWorld::Impl::TakeContacts(uint32_t idx) {
+  std::vector<PendingExit> exits;
+  size_t w = 0;
+  for (size_t i = 0; i < contacts.size(); ++i) {
+    const Contact& c = contacts[i];
+    if (c.a != idx && c.b != idx) {
+      contacts[w++] = c;
+      continue;
+    }
+    if (c.touching && c.trigger) {
+      uint32_t partner = c.a == idx ? c.b : c.a;
+      exits.push_back({partner, slots[partner].gen, c.a == idx, c.told});
+    }
+  }
+  if (w != contacts.size()) {
+    contacts.resize(w);
+    ++contactsVersion;
+    staysValid = indexValid = false;
+  }
+  return exits;
+}
+
+}  // namespace engine

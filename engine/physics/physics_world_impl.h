@@ -1,0 +1,323 @@
+#pragma once
+// Inside the 2D physics world (physics_world.h): the state every part of a step shares.
+// Internal to the physics module; each part has its own file and its contract at its top:
+//   collider_sync.cpp     colliders take their object's place, shape, body and flags
+//   broad_phase.cpp       the tree of boxes finds the pairs that may touch
+//   contact_tracking.cpp  each pair's touching state, tested only when a side changed
+//   body_motion.cpp       bodies move; solid dynamic ones are pushed out
+//   contact_dispatch.cpp  the step's contacts told to the components, in order
+//   physics_queries.cpp   point, circle and ray queries
+//   physics_world.cpp     the world: joining and leaving, the step, layers, unloading
+
+#include <box2d/b2_distance.h>
+#include <box2d/box2d.h>
+
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/physics/collider2d.h"
+#include "engine/physics/collision2d.h"
+#include "engine/physics/convex_pieces.h"
+#include "engine/physics/physics_world.h"
+#include "engine/physics/rigidbody2d.h"
+
+namespace engine {
+namespace physics_detail {
+
+inline const b2Transform kIdentity = [] {
+  b2Transform t;
+  t.SetIdentity();
+  return t;
+}();
+
+inline b2Vec2 ToB2(Vector2 v) { return {v.x, v.y}; }
+inline Vector2 FromB2(b2Vec2 v) { return {v.x, v.y}; }
+inline float Dot(Vector2 a, Vector2 b) { return a.x * b.x + a.y * b.y; }
+inline bool Finite(float v) { return std::isfinite(v); }
+
+enum class BodyKind : uint8_t { None, Dynamic, Kinematic, Static };
+
+inline BodyKind KindOf(const Rigidbody2D* b) {
+  if (!b) return BodyKind::None;
+  switch (b->bodyType()) {
+    case RigidbodyType2D::Dynamic: return BodyKind::Dynamic;
+    case RigidbodyType2D::Kinematic: return BodyKind::Kinematic;
+    case RigidbodyType2D::Static: return BodyKind::Static;
+  }
+  return BodyKind::Static;
+}
+
+// The order contacts are reported in: creation order, then the order colliders joined.
+struct Key {
+  uint64_t order = 0;
+  uint64_t serial = 0;
+  friend bool operator<(const Key& a, const Key& b) {
+    return a.order != b.order ? a.order < b.order : a.serial < b.serial;
+  }
+  friend bool operator==(const Key& a, const Key& b) { return a.order == b.order && a.serial == b.serial; }
+};
+
+// What a step reads of every collider comes first (one or two cache lines); what only a
+// change needs follows.
+struct Slot {
+  Collider2D* collider = nullptr;  // null: free
+  uint32_t gen = 0;  // bumped when the slot is freed, so stale references fail
+  int32_t proxy = b2_nullNode;
+  // Its object's components version when none of them heard a stay: until a component
+  // joins, its stays need no look at them.
+  uint32_t quietAt = UINT32_MAX;
+
+  // The shape description as last read.
+  bool described = false;
+  ColliderShape2D::Kind kind = ColliderShape2D::Kind::Box;
+  // What decides pairing, refreshed at each sync.
+  bool bodyResolved = false;
+  BodyKind bodyKind = BodyKind::None;
+  bool trigger = false;
+  bool participates = false;
+  bool requery = false;  // look for new pairs in the tree
+  bool warned = false;   // one log line per problem, not one per step
+  Vector2 offset, size;
+  float radius = 0;
+  Rigidbody2D* body = nullptr;
+
+  // The object's placement as last read: its transform version, the re-parenting count
+  // then, and the plane part of its world matrix (equal bits need no new shape).
+  const SceneObject* object = nullptr;
+  uint32_t version = 0;
+  bool placed = false;
+  uint64_t hierarchySeen = 0;
+
+  Key key;
+  std::vector<Vector2> points;
+  std::vector<ConvexPiece> local;  // box and polygon pieces, offset applied
+  Matrix4x4 world;
+
+  // The world shape as the last sync placed it.
+  bool circle = false;
+  bool shapeValid = false;
+  b2CircleShape circleShape;
+  std::vector<b2PolygonShape> polys;
+  b2AABB aabb{};
+};
+
+struct Contact {
+  Key ka, kb;     // ka < kb
+  uint32_t a, b;  // slots of ka and kb
+  bool touching = false;
+  bool trigger = false;  // the kind it was last step
+  bool fresh = true;
+  uint8_t told = 0;  // which sides heard the trigger begin: 1 = a, 2 = b
+};
+
+enum class EventKind : uint8_t { Enter, Stay, Exit, Collision };
+
+struct Event {
+  EventKind kind;
+  uint8_t told;  // Exit: the sides that heard the begin
+  uint32_t a, genA, b, genB;
+  uint32_t contact;    // Enter, Stay: its place in the contact list when the step ended
+  uint32_t collision;  // Collision: index into the step's collision records
+};
+
+struct CollisionRecord {
+  uint32_t a, b;
+  Vector2 normal;  // from a towards b
+  int count = 0;
+  Vector2 points[2];
+  float separations[2];
+  Vector2 relativeVelocity;  // b's body velocity minus a's
+  Rigidbody2D* bodyA;
+  Rigidbody2D* bodyB;
+};
+
+struct PairCandidate {
+  Key ka, kb;
+  uint32_t a, b;
+};
+
+// An ended trigger contact told outside the step (switch-off, scene unload).
+struct PendingExit {
+  uint32_t partner, partnerGen;
+  bool departingIsA;
+  uint8_t told;
+};
+
+}  // namespace physics_detail
+
+using physics_detail::BodyKind;
+using physics_detail::CollisionRecord;
+using physics_detail::Contact;
+using physics_detail::ConvexPiece;
+using physics_detail::Event;
+using physics_detail::EventKind;
+using physics_detail::Finite;
+using physics_detail::FromB2;
+using physics_detail::Key;
+using physics_detail::KindOf;
+using physics_detail::kIdentity;
+using physics_detail::OutlineStatus;
+using physics_detail::PairCandidate;
+using physics_detail::PendingExit;
+using physics_detail::Slot;
+using physics_detail::ToB2;
+
+struct PhysicsWorld::Impl {
+  // Bit b of solidMask[a]: solid colliders of layers a and b collide.
+  std::array<uint32_t, 32> solidMask = [] {
+    std::array<uint32_t, 32> m{};
+    m.fill(0xFFFFFFFFu);
+    return m;
+  }();
+  bool SolidLayersMeet(const Slot& a, const Slot& b) const {
+    int la = a.collider && a.collider->gameObject() ? a.collider->gameObject()->layer : 0;
+    int lb = b.collider && b.collider->gameObject() ? b.collider->gameObject()->layer : 0;
+    if (la < 0 || la > 31 || lb < 0 || lb > 31) return true;
+    return (solidMask[static_cast<size_t>(la)] >> lb) & 1u;
+  }
+  b2DynamicTree tree;
+  std::vector<Slot> slots;
+  std::vector<uint32_t> freeSlots;
+  std::vector<Rigidbody2D*> bodies;
+  std::vector<Contact> contacts;  // sorted by (ka, kb)
+  std::vector<Contact> mergeScratch;
+  std::vector<Contact> newContacts;
+  std::vector<PairCandidate> pairs;
+  std::vector<uint32_t> moveBuffer;
+  std::vector<Event> events;
+  std::vector<CollisionRecord> collisions;
+  std::vector<uint32_t> queryScratch;
+  std::vector<RaycastHit2D> hitScratch;
+  std::vector<Collider2D*> colliderScratch;
+  // Colliders switched on since the last sync: code often sets a collider's fields
+  // right after adding it, so queries read those again before they look.
+  std::vector<std::pair<uint32_t, uint32_t>> joined;  // slot, gen
+  DrawOrder drawOrder;
+  uint64_t nextSerial = 1;
+  bool stepping = false;
+  bool syncBeforeQuery = false;  // set each frame; the first query takes every moved object
+  uint64_t contactsVersion = 0;  // bumped whenever contacts leave the list mid-dispatch
+  // By slot: its shape, place or pairing changed since the last contact update (kept
+  // apart from the slots, as a full contact update reads it for every pair); and those.
+  std::vector<uint8_t> moved;
+  std::vector<uint32_t> movedList;
+  // The list is as the last contact update left it: with nothing moved, a step only
+  // tells the stays of the touching triggers listed here.
+  bool staysValid = false;
+  std::vector<uint32_t> touchingTriggers;  // list places, ascending
+  std::vector<uint32_t> touchingScratch;
+  std::vector<uint32_t> retest;
+  std::vector<uint32_t> slotContactStart, slotContacts, slotContactFill;
+  bool indexValid = false;  // the index by slot matches the list (staysValid says the rest)
+  void SetMoved(Slot& s) {
+    auto i = static_cast<size_t>(&s - slots.data());
+    if (moved.size() < slots.size()) moved.resize(slots.size(), 0);
+    if (moved[i]) return;
+    moved[i] = 1;
+    movedList.push_back(static_cast<uint32_t>(i));
+  }
+  // Objects whose body came or went: colliders at or below them look for their body
+  // again. Past a handful, every collider does.
+  std::vector<const SceneObject*> bodyObjects;
+  bool bodiesChanged = true;
+  static constexpr size_t kMaxBodyObjects = 16;
+
+  void NoteBody(const Rigidbody2D& b);
+  bool UnderChangedBody(const Slot& s) const;
+
+  // ---------- slots ----------
+  // A collider that goes always leaves its slot first (its destructor unregisters it),
+  // so the slot's generation tells whether it is still there.
+  bool Alive(uint32_t s, uint32_t gen) const { return s < slots.size() && slots[s].gen == gen && slots[s].collider; }
+
+  static bool ShouldPair(const Slot& A, const Slot& B) {
+    if (!A.participates || !B.participates) return false;
+    if (A.body && A.body == B.body) return false;
+    if (!A.body && !B.body) return false;
+    if (A.trigger || B.trigger) return true;
+    return A.bodyKind == BodyKind::Dynamic || B.bodyKind == BodyKind::Dynamic;
+  }
+
+  void Warn(Slot& s, const std::string& what);
+  // Reads the collider's description; rebuilds the local pieces when it changed.
+  bool ReadDescription(Slot& s);
+  // Reads the object's world placement when its transform version moved. `structure`:
+  // the object or something above it changed parent since, so the attached body may
+  // have changed too. True when the plane part of the world matrix changed.
+  static bool ReadPlacement(Slot& s, const SceneObject* obj, bool& structure);
+  // Places the local shape with the object's world matrix (its plane part).
+  void Place(Slot& s, const Matrix4x4& m);
+  // Brings one collider up to date with its object, body and flags.
+  void Sync(uint32_t idx, bool rebindBodies);
+  void SyncAll();
+  // Before a query: every collider where its object is, once per frame that asked for it,
+  // else only those switched on since the last step.
+  void SyncForQuery();
+  void SyncJoined();
+
+  // ---------- bodies ----------
+  void Integrate(Vector2 g, float dt);
+
+  // ---------- pairs and contacts ----------
+  struct PairQuery;
+  size_t FindContact(const Key& ka, const Key& kb) const;
+  void FindNewPairs();
+  bool Overlap(const Slot& A, const Slot& B) const;
+  // The deepest manifold between the two shapes; false when they do not touch.
+  bool Collide(const Slot& A, const Slot& B, CollisionRecord& rec) const;
+  // Judges every pair a moved collider takes part in, and tells the stays of the rest.
+  void UpdateContacts();
+  // The pairs of the moved colliders alone, found through the index by slot; false
+  // (nothing done) when the full pass is needed.
+  bool UpdateMovedContacts();
+  // Tests one pair again and records what it reports at list place `here`; false when
+  // it leaves the list (its exit recorded).
+  bool Judge(Contact& c, uint32_t here);
+  // Both sides still pair and their fattened boxes still meet.
+  bool StillPaired(const Contact& c) const;
+  void TellStay(uint32_t contact);
+  // slotContacts[slotContactStart[s] .. slotContactStart[s + 1]): the list places of
+  // slot s's pairs, made again after a full pass when a step of few moves asks for it.
+  void IndexContactsBySlot();
+  static float InverseMass(const Rigidbody2D* b);
+  static void Push(Rigidbody2D* b, Vector2 delta);
+  // Solid dynamic colliders leave solid ones; runs before any contact is reported.
+  void Respond();
+
+  // ---------- telling components ----------
+  // The contact's place in the list, found again after callbacks may have changed it.
+  size_t Locate(uint32_t a, uint32_t b) const;
+  static bool Everyone(const Component&);
+  // Calls `call` on each woken component of `self`'s object that `hears`, in order.
+  // False when it stopped before the last component (a collider left, the object went).
+  template <typename Hears, typename Call>
+  bool Tell(uint32_t self, uint32_t selfGen, uint32_t other, uint32_t otherGen, Hears&& hears, Call&& call);
+  static Collision2D MakeCollision(const CollisionRecord& r, bool forA, Collider2D& mine, Collider2D& theirs);
+  void Dispatch();
+  // Tells the ended trigger contacts of a collider that is leaving the world (still
+  // alive in memory while this runs; `departingLife` says whether it still is).
+  void TellDeparted(Collider2D& departing, const std::weak_ptr<const void>& departingLife,
+                    const std::vector<PendingExit>& exits, const Scene* silentScene);
+  // Takes every contact of slot `idx` out of the list; the touching trigger ones are
+  // returned to be told.
+  std::vector<PendingExit> TakeContacts(uint32_t idx);
+  void FreeSlot(uint32_t idx);
+
+  // ---------- queries ----------
+  bool TestPoint(const Slot& s, b2Vec2 p) const;
+  // How far `p` is from the shape: 0 inside it.
+  float DistanceTo(const Slot& s, b2Vec2 p) const;
+  bool Selectable(const Slot& s, int layerMask, bool hitTriggers) const;
+  struct PointQuery;
+  struct RayQuery;
+  const Key& KeyOf(const Collider2D& c) const;
+  // Drawn-on-top first when a draw order is set, then creation order.
+  bool Before(const Collider2D& x, const Collider2D& y) const;
+};
+
+}  // namespace engine

@@ -52,11 +52,13 @@ install: deps configure
 	cmake --build $(BUILD) -j $(JOBS) --target school icons
 	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
 
-# The tests again, built by clang with AddressSanitizer and UndefinedBehaviorSanitizer.
+# The tests again, built by clang with AddressSanitizer and UndefinedBehaviorSanitizer
+# (at -O1, as the sanitizers advise: four times the speed of -O0, and the monkey needs it),
+# then each fuzzer for SANITIZE_FUZZ_SECONDS from the same build.
 sanitize:
 	@tools/install_deps.sh clang
 	cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ \
-	  -DSCHOOL_SANITIZE=ON -DSCHOOL_WERROR=ON
+	  "-DCMAKE_CXX_FLAGS_DEBUG=-g -O1" -DSCHOOL_SANITIZE=ON -DSCHOOL_WERROR=ON
 	cmake --build build-sanitize -j $(JOBS)
 	cd build-sanitize && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --output-on-failure -j $(JOBS)

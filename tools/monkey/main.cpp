@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <map>
 #include <iostream>
 #include <set>
 #include <sstream>
@@ -24,12 +25,14 @@ using Clock = std::chrono::steady_clock;
 
 constexpr const char* kUsage =
     "usage: school_monkey [--seed N] [--events N] [--sizes WxH,WxH...] [--out DIR] [--shrink-seconds S] [--verbose]\n"
-    "       school_monkey --replay FILE [--seed N] [--sizes WxH]\n"
+    "       school_monkey --replay FILE [--seed N] [--sizes WxH] [--fault RULE<tab>OBJECT]\n"
+    "       school_monkey --shrink FILE --fault RULE<tab>OBJECT [--seed N] [--sizes WxH] [--shrink-seconds S]\n"
     "Plays N touch events (split over the screen sizes; default 20000 over 1920x1080,\n"
     "1280x720, 2400x1080, 1080x1920) and checks the world at every settle. A violation\n"
     "is written to DIR (default .) as a shrunk script that build/school --headless\n"
     "--script plays again; --replay plays a script with the checks. Exit code 1 on a\n"
-    "violation, 2 on a bad command line.\n";
+    "violation, 2 on a bad command line. --fault makes --replay tell only whether that\n"
+    "fault shows (exit code 3), and --shrink shrinks FILE further to FILE.min.\n";
 
 struct Options {
   unsigned long long seed = 1;
@@ -38,6 +41,7 @@ struct Options {
   std::string out = ".";
   double shrinkSeconds = 300;
   std::string replay;
+  std::string shrink;  // with --fault: a script to shrink further
   std::string fault;  // with --replay: only whether this fault shows (exit code 3)
   bool verbose = false;
 };
@@ -91,6 +95,9 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& why) {
       continue;
     } else if (a == "--replay") {
       o.replay = v;
+      continue;
+    } else if (a == "--shrink") {
+      o.shrink = v;
       continue;
     } else if (a == "--fault") {
       o.fault = v;
@@ -174,15 +181,22 @@ struct Totals {
   long events = 0, frames = 0, restarts = 0, settles = 0, violations = 0;
   double seconds = 0;
   bool quit = false;
+  std::map<std::string, long> byRule;
 };
 
 // One screen size: `events` touch events from fresh data folders, a new one after each violation.
+// Events a world is played before a fresh one: a failing script stays short enough to
+// shrink, and the world as built is checked again and again.
+constexpr long kSessionEvents = 2000;
+
+// One screen size: `events` touch events, a fresh data folder every kSessionEvents.
 Totals Run(const Options& o, const Screen& s, long events, size_t index) {
   Totals t;
   auto started = Clock::now();
   monkey::Gestures gestures(o.seed * 1000003ull + index);
   std::set<std::string> shrunk;  // the kinds of fault already written
   std::string live = o.out + "/monkey-" + std::to_string(o.seed) + "-" + s.Text() + ".script";
+  long nextProgress = events / 10;
   while (t.events < events) {
     monkey::TempFolder data;
     monkey::Driver driver(s, o.seed, data.path());
@@ -199,8 +213,10 @@ Totals Run(const Options& o, const Screen& s, long events, size_t index) {
       transcript << line << "\n";
     };
     transcript << Header(o, s, live) << "\n";
+    std::set<std::string> seen;  // faults of this world already told: a stuck prop is told once
     bool fresh = true;
-    while (t.events < events) {
+    long sessionEnd = std::min(events, t.events + kSessionEvents);
+    while (t.events < sessionEnd) {
       if (!fresh) {
         monkey::Gesture g = gestures.Next(driver.game().runtime(), s.width, s.height);
         std::string why;
@@ -225,11 +241,21 @@ Totals Run(const Options& o, const Screen& s, long events, size_t index) {
       add("frames " + std::to_string(settle) + "  " + monkey::kCheckMark);
       transcript.flush();
       ++t.settles;
-      std::vector<Violation> found = driver.Check();
+      if (t.events >= nextProgress && t.events < events) {
+        std::printf("%s: %ld events, %ld violations, %.0f s\n", s.Text().c_str(), t.events, t.violations,
+                    std::chrono::duration<double>(Clock::now() - started).count());
+        std::fflush(stdout);
+        nextProgress += events / 10;
+      }
+      std::vector<Violation> found;
+      for (const Violation& v : driver.Check())
+        if (seen.insert(monkey::FaultKey(v)).second) found.push_back(v);
       if (found.empty()) continue;
       t.violations += static_cast<long>(found.size());
-      for (const Violation& v : found)
+      for (const Violation& v : found) {
+        ++t.byRule[v.rule];
         std::printf("%s: seed %llu, event %ld: %s\n", s.Text().c_str(), o.seed, t.events, monkey::Describe(v).c_str());
+      }
       const Violation& first = found.front();
       if (shrunk.insert(first.rule).second) {  // one script for each kind of fault
         std::string file = o.out + "/monkey-" + std::to_string(o.seed) + "-" + s.Text() + "-" +
@@ -247,7 +273,6 @@ Totals Run(const Options& o, const Screen& s, long events, size_t index) {
         std::printf("%s: %zu lines of %zu reproduce it: %s\n", s.Text().c_str(), small.size(), lines.size(), file.c_str());
       }
       std::fflush(stdout);
-      break;  // on with a fresh world, so one fault is not counted at every settle after it
     }
     t.frames += driver.frames();
     t.restarts += driver.restarts();
@@ -260,6 +285,28 @@ Totals Run(const Options& o, const Screen& s, long events, size_t index) {
   t.seconds = std::chrono::duration<double>(Clock::now() - started).count();
   if (t.violations == 0) std::remove(live.c_str());
   return t;
+}
+
+int ShrinkFile(const Options& o) {
+  std::string text, why;
+  if (o.fault.empty() || !engine::ReadTextFile(o.shrink, text, why)) {
+    std::fprintf(stderr, "school_monkey: --shrink needs --fault and a readable script %s\n", why.c_str());
+    return 2;
+  }
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);)
+    if (line.rfind("# ", 0) != 0) lines.push_back(line);  // the header and the notes go
+  Violation fault = monkey::FaultFromKey(o.fault);
+  if (!monkey::ReproducesFresh(lines, o.sizes.front(), o.seed, fault)) {
+    std::printf("%s does not show the fault\n", o.shrink.c_str());
+    return 1;
+  }
+  std::vector<std::string> small = ShrinkScript(lines, o.sizes.front(), o, fault);
+  std::string file = o.shrink + ".min";
+  WriteFile(file, Header(o, o.sizes.front(), file) + "\n" + monkey::ScriptText(small));
+  std::printf("%zu lines of %zu: %s\n", small.size(), lines.size(), file.c_str());
+  return 0;
 }
 
 int Replay(const Options& o) {
@@ -303,6 +350,7 @@ int main(int argc, char** argv) {
   }
   engine::Log::SetLevel(o.verbose ? engine::LogLevel::Info : engine::LogLevel::Error);
   if (!o.replay.empty()) return Replay(o);
+  if (!o.shrink.empty()) return ShrinkFile(o);
   Totals all;
   for (size_t i = 0; i < o.sizes.size(); ++i) {
     long share = o.events / static_cast<long>(o.sizes.size()) + (static_cast<long>(i) < o.events % static_cast<long>(o.sizes.size()));
@@ -310,6 +358,7 @@ int main(int argc, char** argv) {
     std::printf("%s: %ld events, %ld frames (%.0f s of play), %ld settles checked, %ld restarts, %ld violations, %.1f s\n",
                 o.sizes[i].Text().c_str(), t.events, t.frames, static_cast<double>(t.frames) / 60.0, t.settles, t.restarts,
                 t.violations, t.seconds);
+    for (const auto& [rule, count] : t.byRule) std::printf("%s:   %ld %s\n", o.sizes[i].Text().c_str(), count, rule.c_str());
     std::fflush(stdout);
     all.events += t.events;
     all.violations += t.violations;

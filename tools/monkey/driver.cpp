@@ -43,7 +43,9 @@ bool Driver::PlayLine(const std::string& line, std::string& why) {
     return false;
   }
   for (const app::ScriptCommand& c : script.commands) {
-    if (c.op == app::ScriptOp::Restart || c.op == app::ScriptOp::Reload) beforeRestore_ = TakeRestingWorld(app_->runtime());
+    // Only a settled world must come back as it was: a finger still down holds something.
+    if ((c.op == app::ScriptOp::Restart || c.op == app::ScriptOp::Reload) && !FingersDown())
+      beforeRestore_ = TakeRestingWorld(app_->runtime());
     long before = app_->runtime().clock().frameCount;
     app::App::Step step = app_->Play(c);
     frames_ += app_->runtime().clock().frameCount - before;

@@ -24,7 +24,8 @@ using monkey::Violation;
 using Clock = std::chrono::steady_clock;
 
 constexpr const char* kUsage =
-    "usage: school_monkey [--seed N] [--events N] [--sizes WxH,WxH...] [--out DIR] [--shrink-seconds S] [--verbose]\n"
+    "usage: school_monkey [--seed N] [--events N] [--sizes WxH,WxH...] [--out DIR] [--shrink-seconds S]\n"
+    "                     [--shrink-total S] [--verbose]\n"
     "       school_monkey --replay FILE [--seed N] [--sizes WxH] [--fault RULE<tab>OBJECT]\n"
     "       school_monkey --shrink FILE --fault RULE<tab>OBJECT [--seed N] [--sizes WxH] [--shrink-seconds S]\n"
     "Plays N touch events (split over the screen sizes; default 20000 over 1920x1080,\n"
@@ -40,6 +41,7 @@ struct Options {
   std::vector<Screen> sizes = {{1920, 1080}, {1280, 720}, {2400, 1080}, {1080, 1920}};
   std::string out = ".";
   double shrinkSeconds = 300;
+  double shrinkTotal = 1800;  // all the shrinks of a run together; past it scripts are kept whole
   std::string replay;
   std::string shrink;  // with --fault: a script to shrink further
   std::string fault;  // with --replay: only whether this fault shows (exit code 3)
@@ -87,6 +89,9 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& why) {
     } else if (a == "--shrink-seconds") {
       o.shrinkSeconds = std::strtod(v, &end);
       if (o.shrinkSeconds < 0) why = "--shrink-seconds must not be negative";
+    } else if (a == "--shrink-total") {
+      o.shrinkTotal = std::strtod(v, &end);
+      if (o.shrinkTotal < 0) why = "--shrink-total must not be negative";
     } else if (a == "--sizes") {
       if (!ParseSizes(v, o.sizes)) why = "--sizes takes WxH[,WxH...], each side 64 to 8192";
       continue;
@@ -195,6 +200,7 @@ Totals Run(const Options& o, const Screen& s, long events, size_t index) {
   auto started = Clock::now();
   monkey::Gestures gestures(o.seed * 1000003ull + index);
   std::set<std::string> shrunk;  // the kinds of fault already written
+  double shrinking = 0;           // seconds spent shrinking
   std::string live = o.out + "/monkey-" + std::to_string(o.seed) + "-" + s.Text() + ".script";
   long nextProgress = events / 10;
   while (t.events < events) {
@@ -261,11 +267,19 @@ Totals Run(const Options& o, const Screen& s, long events, size_t index) {
         std::string file = o.out + "/monkey-" + std::to_string(o.seed) + "-" + s.Text() + "-" +
                            std::to_string(shrunk.size()) + ".script";
         std::vector<std::string> small = lines;
-        if (!monkey::ReproducesFresh(lines, s, o.seed, first))
+        double left = o.shrinkTotal - shrinking;
+        auto shrinkStarted = Clock::now();
+        if (left <= 0) {
+          std::printf("%s: no time left to shrink; the whole run is kept\n", s.Text().c_str());
+        } else if (!monkey::ReproducesFresh(lines, s, o.seed, first)) {
           std::printf("%s: the run does not show it again in a new process: state an earlier game left in this "
                       "process plays a part; the whole run is kept\n", s.Text().c_str());
-        else
-          small = ShrinkScript(lines, s, o, first);
+        } else {
+          Options budget = o;
+          budget.shrinkSeconds = std::min(o.shrinkSeconds, left);
+          small = ShrinkScript(lines, s, budget, first);
+        }
+        shrinking += std::chrono::duration<double>(Clock::now() - shrinkStarted).count();
         std::string text = Header(o, s, file) + "\n" + monkey::ScriptText(small) + "# here: " +
                            monkey::Describe(first) + "\n# school_monkey --replay " + file + " --seed " +
                            std::to_string(o.seed) + " --sizes " + s.Text() + " checks it\n";

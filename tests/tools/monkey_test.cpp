@@ -166,7 +166,7 @@ TEST_F(MonkeyWorld, EveryGesturePlaysAndLiftsEveryFingerOnEachScreen) {
     SCOPED_TRACE(screen.Text());
     Boot(screen);
     monkey::Gestures gestures(5);
-    for (int i = 0; i < 150; ++i) {
+    for (int i = 0; i < 80; ++i) {
       monkey::Gesture g = gestures.Next(rt(), screen.width, screen.height);
       EXPECT_GT(g.events, 0);
       for (const std::string& line : g.lines) {

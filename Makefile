@@ -14,7 +14,9 @@ SEED       ?= 1
 EVENTS     ?= 20000
 SIZES      ?= 1920x1080,1280x720,2400x1080,1080x1920
 
-.PHONY: all deps configure build game run test bench install sanitize fuzz monkey monkey-long clean identities
+KILLS      ?= 100
+
+.PHONY: all deps configure build game run test bench install sanitize fuzz monkey monkey-long killtest clean identities
 
 all: build
 
@@ -43,6 +45,12 @@ test: build
 # after a content change; it refuses while an identity is gone without a migration.
 identities: build
 	$(BUILD)/saved_identities assets --write
+
+# The game killed outright KILLS times at random moments of random sessions played in real
+# time: each time the store must be whole, hold a state the game passed through no older
+# than 100 ms before the kill, and start the game again cleanly.
+killtest: build
+	$(BUILD)/kill_test --game $(BUILD)/school --kills $(KILLS) --max-loss-ms 100
 
 bench: build
 	$(BUILD)/school_bench --benchmark_min_time=0.2

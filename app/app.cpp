@@ -19,6 +19,7 @@
 #include "engine/platform/frame_pacer.h"
 #include "engine/platform/local_push_backend.h"
 #include "engine/platform/platform.h"
+#include "engine/platform/png_writer.h"
 #include "engine/platform/push_messaging.h"
 #include "engine/platform/screen.h"
 #include "engine/render/render_system.h"
@@ -30,6 +31,7 @@
 #include "engine/content/component_registry.h"
 #include "engine/content/content_loader.h"
 #include "engine/render/camera.h"
+#include "game/frontend/photo_controller.h"
 #include "game/game_components.h"
 #include "game/saved/identity_migrations.h"
 #include "game/helpers/physics_layers.h"
@@ -39,7 +41,7 @@
 #include "engine/core/random.h"
 #include "engine/core/runtime.h"
 #include "engine/storage/data_dir.h"
-#include "engine/storage/pref_store.h"
+#include "engine/storage/player_stores.h"
 
 namespace app {
 
@@ -140,7 +142,7 @@ std::string SoundsDir() {
 }
 
 struct App::Parts {
-  std::unique_ptr<engine::PrefStore> prefs;
+  std::unique_ptr<engine::PlayerStores> players;
   engine::Platform platform;
   engine::ComponentRegistry registry;
   std::unique_ptr<engine::AudioLibrary> sounds;
@@ -157,6 +159,7 @@ struct App::Parts {
   std::unique_ptr<engine::SdlInput> sdlInput;  // windowed only; headless touches come from the script
   std::unique_ptr<engine::FramePacer> pacer;
   std::unique_ptr<engine::PushMessaging> push;
+  std::unique_ptr<engine::PngWriter> photos;  // encodes and writes photos off the frame
   IdentityFn identity;
 };
 
@@ -171,8 +174,8 @@ bool App::Init() {
   } else {
     engine::Log::SetFile(dataDir + "/school.log");
   }
-  parts_->prefs = std::make_unique<engine::PrefStore>(dataDir);
-  engine::PlayerPrefs::Bind(parts_->prefs.get());
+  parts_->players = std::make_unique<engine::PlayerStores>(dataDir, options_.player);
+  if (!options_.changeLog.empty() && !parts_->players->store().LogChangesTo(options_.changeLog)) return false;
 
   std::string assets = AssetsDir();
   engine::PlatformOptions screen;
@@ -180,6 +183,7 @@ bool App::Init() {
   screen.appId = SCHOOL_APP_ID;
   screen.iconSvg = assets + "/sprites/app_icon.svg";
   screen.headless = options_.headless;
+  screen.rendererOnDemand = options_.headless;  // most headless runs never draw
   screen.fullscreen = options_.fullscreen.value_or(false);
   if (options_.width) screen.width = options_.width;
   if (options_.height) screen.height = options_.height;
@@ -202,9 +206,15 @@ bool App::Init() {
   sound.kind = options_.headless ? engine::AudioBackendKind::Silent : engine::AudioBackendKind::SdlMixer;
   parts_->audio = std::make_unique<engine::AudioSystem>(engine::MakeAudioBackend(sound));
   parts_->audio->SetMuted(options_.mute);
-  parts_->render = std::make_unique<engine::RenderSystem>(parts_->platform.renderer());
+  parts_->photos = std::make_unique<engine::PngWriter>();
+  game::PhotoController::Configure(parts_->photos.get(),
+                                   options_.photosDir.empty() ? engine::DefaultPhotosDir() : options_.photosDir);
   parts_->ui = std::make_unique<engine::UISystem>();
-  parts_->render->AddScreenLayer(parts_->ui.get());
+  if (options_.headless) {
+    engine::RenderSystem::SetMainMaker([this] { return Render(); });  // a photo draws too
+  } else {
+    Render();
+  }
   engine::PickByDrawOrder(*parts_->physics);  // a finger picks what is drawn on top
   parts_->input = std::make_unique<engine::InputSystem>(rt);  // adds itself to the loop
   parts_->input->SetUI(parts_->ui.get());
@@ -251,13 +261,22 @@ void App::Frame() {
   if (!options_.headless) {
     parts_->audio->SetMuted(options_.mute || platform.minimised());
     dt = static_cast<float>(parts_->pacer->WaitForNextFrame());
+  } else if (options_.paced) {
+    parts_->pacer->WaitForNextFrame();  // the frames still step 1/60 s of game time
   }
   parts_->runtime->Frame(dt);
 }
 
 engine::Runtime& App::runtime() { return *parts_->runtime; }
 engine::InputSystem& App::input() { return *parts_->input; }
-engine::PrefStore* App::prefs() { return parts_->prefs.get(); }
+engine::PrefStore* App::prefs() { return &parts_->players->store(); }
+engine::RenderSystem* App::Render() {
+  if (parts_->render) return parts_->render.get();
+  if (!parts_->platform.OpenRenderer()) return nullptr;
+  parts_->render = std::make_unique<engine::RenderSystem>(parts_->platform.renderer());
+  parts_->render->AddScreenLayer(parts_->ui.get());
+  return parts_->render.get();
+}
 
 bool App::Stopping() const { return parts_->platform.quitRequested() || parts_->runtime->quitRequested(); }
 
@@ -315,10 +334,15 @@ App::Step App::Play(const ScriptCommand& c) {
         if (!Advance(1)) return Step::Stop;
         break;
       case ScriptOp::Screenshot:
-        if (!parts_->render->SaveScreenshot(c.file)) return fail("screenshot failed");
+        if (!Render() || !parts_->render->SaveScreenshot(c.file)) return fail("screenshot failed");
+        break;
+      case ScriptOp::Photo:
+        if (!game::PhotoController::Instance) return fail("photo: this scene has no camera button");
+        if (!game::PhotoController::Instance->TakePhoto()) return fail("photo: none was taken");
+        if (!Advance(1)) return Step::Stop;
         break;
       case ScriptOp::Dump:
-        if (!WriteStateDump(c.file, rt, parts_->prefs.get(), parts_->identity)) return fail("dump failed");
+        if (!WriteStateDump(c.file, rt, &parts_->players->store(), parts_->identity)) return fail("dump failed");
         break;
       case ScriptOp::Down:
       case ScriptOp::Tap: {
@@ -440,7 +464,7 @@ int App::Run() {
     }
   }
   if (!options_.dumpState.empty() && !restartRequested_)
-    if (!WriteStateDump(options_.dumpState, *parts_->runtime, parts_->prefs.get(), parts_->identity) && code == 0)
+    if (!WriteStateDump(options_.dumpState, *parts_->runtime, &parts_->players->store(), parts_->identity) && code == 0)
       code = 1;
   return code;
 }
@@ -454,7 +478,10 @@ void App::Shutdown() {
     parts_->input.reset();  // before the runtime too
     parts_->runtime.reset();
     parts_->ui.reset();
+    engine::RenderSystem::SetMainMaker(nullptr);
     parts_->render.reset();
+    game::PhotoController::Configure(nullptr, "");
+    parts_->photos.reset();  // every photo taken is written before the screen closes
     parts_->audio.reset();
     parts_->tweens.reset();
     parts_->push.reset();
@@ -463,9 +490,7 @@ void App::Shutdown() {
   parts_->animators.reset();
   parts_->sounds.reset();
   parts_->platform.Close();
-  if (parts_->prefs) parts_->prefs->Flush();
-  engine::PlayerPrefs::Bind(nullptr);
-  parts_->prefs.reset();
+  parts_->players.reset();  // unbinds, flushes and closes every player's store
   engine::Log::SetFile("");
 }
 

@@ -12,6 +12,7 @@
 namespace engine {
 class InputSystem;
 class PrefStore;
+class RenderSystem;
 class Runtime;
 }  // namespace engine
 
@@ -53,6 +54,9 @@ class App {
   bool Advance(long frames);
   bool Stopping() const;
   void Shutdown();
+  // The render system, made with the renderer at the first call when headless; null
+  // (logged) when no renderer opens.
+  engine::RenderSystem* Render();
 
   Options options_;
   std::unique_ptr<Parts> parts_;

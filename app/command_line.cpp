@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "app/script.h"
+#include "engine/storage/player_stores.h"
 
 namespace app {
 namespace {
@@ -24,6 +25,7 @@ std::string UsageText() {
   --windowed            run in a window
   --mute                no sound
   --data-dir DIR        folder of the saved world (default: the XDG data folder)
+  --photos-dir DIR      folder of the photos the camera button takes (default: School in the pictures folder)
   --scene NAME          start in this scene ("Main", "HomePage") instead of the splash
   --seed N              seed of the random numbers (headless default 1)
   --now YYYY-MM-DDTHH:MM  the local date and time the clock and calendar read (default: the device's)
@@ -32,6 +34,12 @@ std::string UsageText() {
   --script FILE         play a script (touches, waits, camera moves, dumps, screenshots), then quit
   --frames N            run N frames, then quit (after the script, if any)
   --dump-state FILE     write the state dump at the end
+  --paced               headless frames at the pace of the clock, 60 a second
+  --change-log FILE     append every change to the saved world to FILE as it is made, with its time
+  --player N            play the world of player N (1 to 4; default: the one chosen last)
+  --export-world FILE   write a copy of a player's world to FILE, then quit (the game need not be closed)
+  --import-world FILE   check FILE and put it in the place of a player's world (game closed), then quit;
+                        with these two, --player N names the player (default 1)
   --help, --version
 )";
 }
@@ -43,6 +51,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     r.error = std::move(msg);
     return r;
   };
+  std::string otherOption;  // the first option that only a game takes
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     auto value = [&](std::string& out) {
@@ -51,6 +60,9 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
       return true;
     };
     std::string v;
+    if (a != "--data-dir" && a != "--player" && a != "--export-world" && a != "--import-world" && a != "--help" &&
+        a != "-h" && a != "--version" && otherOption.empty())
+      otherOption = a;
     if (a == "--headless") {
       o.headless = true;
     } else if (a == "--fullscreen") {
@@ -63,12 +75,23 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
       o.showHelp = true;
     } else if (a == "--version") {
       o.showVersion = true;
-    } else if (a == "--data-dir" || a == "--scene" || a == "--script" || a == "--dump-state") {
+    } else if (a == "--paced") {
+      o.paced = true;
+    } else if (a == "--data-dir" || a == "--photos-dir" || a == "--scene" || a == "--script" || a == "--dump-state" ||
+               a == "--export-world" || a == "--import-world" || a == "--change-log") {
       if (!value(v) || v.empty()) return fail(a + " needs a value");
+      if (a == "--change-log") o.changeLog = v;
       if (a == "--data-dir") o.dataDir = v;
+      if (a == "--photos-dir") o.photosDir = v;
       if (a == "--scene") o.scene = v;
       if (a == "--script") o.script = v;
       if (a == "--dump-state") o.dumpState = v;
+      if (a == "--export-world") o.exportWorld = v;
+      if (a == "--import-world") o.importWorld = v;
+    } else if (a == "--player") {
+      constexpr int kMax = engine::PlayerStores::kMaxPlayers;
+      if (!value(v) || !ParseNumber(v, o.player) || o.player < 1 || o.player > kMax)
+        return fail("--player needs a player from 1 to " + std::to_string(kMax) + ", got \"" + v + "\"");
     } else if (a == "--seed") {
       unsigned long long seed;
       if (!value(v) || !ParseNumber(v, seed)) return fail("--seed needs a whole number, got \"" + v + "\"");
@@ -98,6 +121,13 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     } else {
       return fail("unknown option \"" + a + "\"");
     }
+  }
+  if (!o.exportWorld.empty() || !o.importWorld.empty()) {
+    if (!o.exportWorld.empty() && !o.importWorld.empty()) return fail("--export-world and --import-world go one at a time");
+    if (!otherOption.empty())
+      return fail(otherOption + " does not go with " + (o.exportWorld.empty() ? "--import-world" : "--export-world") +
+                  ", which only copies a world (it takes --data-dir and --player)");
+    return r;
   }
   // Nothing shows a headless run, so one with no end would run unseen until killed.
   if (o.headless && !o.frames && o.script.empty() && !o.showHelp && !o.showVersion)

@@ -14,6 +14,7 @@ struct Options {
   std::optional<bool> fullscreen;  // unset: the default for the device
   bool mute = false;
   std::string dataDir;             // empty: the XDG data folder
+  std::string photosDir;           // empty: "School" in the user's pictures folder
   std::string scene;               // empty: the splash scene
   std::optional<unsigned long long> seed;
   std::optional<engine::LocalDateTime> now;  // unset: the device's local time
@@ -22,6 +23,12 @@ struct Options {
   std::string script;
   std::optional<long> frames;
   std::string dumpState;
+  bool paced = false;     // headless frames at the wall clock's pace, 60 a second
+  std::string changeLog;  // where every change to the store is logged as it is made
+  int player = 0;                  // 1 to 4; 0: the one chosen last (for a backup: the first)
+  // A backup of a world instead of a game: the file to write, or the one to read.
+  std::string exportWorld;
+  std::string importWorld;
   // Internal: a restart re-enters the script after this line.
   int scriptResumeLine = 0;
   bool showHelp = false;

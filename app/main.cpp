@@ -8,6 +8,7 @@
 
 #include "app/app.h"
 #include "app/command_line.h"
+#include "app/world_command.h"
 #include "engine/core/log.h"
 
 int main(int argc, char** argv) {
@@ -26,6 +27,9 @@ int main(int argc, char** argv) {
     return 0;
   }
 
+  if (!parsed.options.exportWorld.empty() || !parsed.options.importWorld.empty())
+    return app::RunWorldCommand(parsed.options);
+
   int code;
   std::vector<std::string> next;
   {
@@ -35,7 +39,8 @@ int main(int argc, char** argv) {
     // A restart is a fresh process on the same data folder, back in the same scene,
     // going on with the script after the restart line.
     for (size_t i = 0; i < args.size(); ++i) {
-      if (args[i] == "--script-resume-line" || args[i] == "--scene") {
+      // The player too: the one playing at the restart is the one remembered.
+      if (args[i] == "--script-resume-line" || args[i] == "--scene" || args[i] == "--player") {
         ++i;
         continue;
       }

@@ -78,6 +78,7 @@ const char* ScriptOpName(ScriptOp op) {
     case ScriptOp::Restart: return "restart";
     case ScriptOp::Reload: return "reload";
     case ScriptOp::Back: return "back";
+    case ScriptOp::Photo: return "photo";
     case ScriptOp::Dump: return "dump";
     case ScriptOp::Screenshot: return "screenshot";
   }
@@ -158,14 +159,17 @@ Script ParseScript(const std::string& text) {
       } else if (!ParseTarget(w[1], c.target, why)) {
         return bad(why);
       }
-    } else if ((op == "restart" || op == "reload" || op == "back") && n == 1) {
-      c.op = op == "restart" ? ScriptOp::Restart : op == "reload" ? ScriptOp::Reload : ScriptOp::Back;
+    } else if ((op == "restart" || op == "reload" || op == "back" || op == "photo") && n == 1) {
+      c.op = op == "restart" ? ScriptOp::Restart
+             : op == "reload" ? ScriptOp::Reload
+             : op == "back"   ? ScriptOp::Back
+                              : ScriptOp::Photo;
     } else if ((op == "dump" || op == "screenshot") && n == 2) {
       c.op = op == "dump" ? ScriptOp::Dump : ScriptOp::Screenshot;
       c.file = w[1];
     } else {
       static const char* known[] = {"frames", "wait", "down", "move", "hold", "up", "cancel",
-                                    "tap", "camera", "restart", "reload", "back", "dump", "screenshot"};
+                                    "tap", "camera", "restart", "reload", "back", "photo", "dump", "screenshot"};
       for (const char* k : known)
         if (op == k) return bad("wrong arguments for \"" + op + "\"");
       return bad("unknown command \"" + op + "\"");

@@ -3,14 +3,15 @@
 //
 //   frames N | wait S | down F TARGET | move F TARGET [frames N] | hold F N
 //   up F [TARGET] | cancel F | tap TARGET | camera TARGET_OR_X_OR_XY | restart | reload
-//   back | dump FILE | screenshot FILE
+//   back | photo | dump FILE | screenshot FILE
 //
 // down, up and cancel each play one frame, the frame in which the finger's phase is
 // began, ended or cancelled; move plays its N frames (moved), hold its N (stationary);
 // fingers not named keep their phase rules. "up F TARGET" lifts the finger at TARGET,
 // so that the lift-off frame carries that last movement (a fast swipe ends so).
 // tap is down, 2 frames, up on finger 9: four frames. back presses the back key (Escape)
-// and plays the one frame that sees it.
+// and plays the one frame that sees it. photo takes a photo as the school's camera
+// button does, then plays one frame.
 // "camera X" and "camera @TARGET" move the camera along the row only; "camera X,Y"
 // also puts its y there (the bus below the row is seen from y -7.5).
 //
@@ -38,7 +39,7 @@ struct ScriptTarget {
   std::string text;      // as written, for messages
 };
 
-enum class ScriptOp { Frames, Wait, Down, Move, Hold, Up, Cancel, Tap, Camera, Restart, Reload, Back, Dump, Screenshot };
+enum class ScriptOp { Frames, Wait, Down, Move, Hold, Up, Cancel, Tap, Camera, Restart, Reload, Back, Photo, Dump, Screenshot };
 
 struct ScriptCommand {
   int line = 0;

@@ -11,6 +11,7 @@
 #include "engine/audio/audio_source.h"
 #include "engine/audio/audio_system.h"
 #include "engine/audio/silent_audio_backend.h"
+#include "engine/render/camera.h"
 #include "engine/render/draw_order.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/render/text_label.h"
@@ -18,7 +19,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_image.h"
 #include "engine/ui/ui_text.h"
-#include "engine/storage/pref_store.h"
+#include "engine/storage/player_stores.h"
 
 namespace app {
 namespace {
@@ -112,8 +113,14 @@ std::string StateDump(engine::Runtime& runtime, const engine::PrefStore* prefs, 
   d["scene"] = scene ? Json(scene->name()) : Json(nullptr);
   d["frame"] = runtime.clock().frameCount;
   d["time"] = runtime.clock().time;
-  engine::Vector3 cam = MainCameraObject(runtime) ? MainCameraObject(runtime)->position() : engine::Vector3{};
+  const engine::SceneObject* camObject = MainCameraObject(runtime);
+  engine::Vector3 cam = camObject ? camObject->position() : engine::Vector3{};
   d["camera"] = {{"x", cam.x}, {"y", cam.y}};
+  if (const engine::Camera* view = camObject ? camObject->GetComponent<engine::Camera>() : nullptr) {
+    const engine::Rect shown = view->viewRect();
+    d["camera"]["view"] = {shown.x, shown.y, shown.width, shown.height};
+  }
+  if (const engine::PlayerStores* players = engine::PlayerStores::Current()) d["player"] = players->player();
   Json p = Json::object();
   if (prefs) {
     for (auto& [key, value] : prefs->Snapshot()) {

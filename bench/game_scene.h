@@ -34,6 +34,7 @@ class GameScene {
     animators_.reset();
     animation_.reset();
     if (runtime_ && tweens_) runtime_->RemoveSystem(tweens_.get());
+    if (runtime_ && ahead_) runtime_->RemoveSystem(ahead_);
     tweens_.reset();
     input_.reset();
     physics_.reset();
@@ -43,12 +44,15 @@ class GameScene {
   GameScene(const GameScene&) = delete;
   GameScene& operator=(const GameScene&) = delete;
 
-  // Builds the systems and loads "Main"; false when it did not load.
-  bool Load() {
+  // Builds the systems and loads "Main"; false when it did not load. `ahead` (a probe)
+  // joins the loop before every other system.
+  bool Load(engine::FrameSystem* ahead = nullptr) {
     const std::string assets = app::AssetsDir();
     engine::SpriteLibrary::Instance().SetSearchPaths({assets + "/sprites"});
     RegisterAllComponents(registry_);
     runtime_ = std::make_unique<engine::Runtime>();
+    if (ahead) runtime_->AddSystem(ahead);
+    ahead_ = ahead;
     physics_ = std::make_unique<engine::PhysicsWorld>(*runtime_);
     game::ConfigurePhysicsLayers(*physics_);
     engine::PickByDrawOrder(*physics_);
@@ -76,6 +80,7 @@ class GameScene {
   std::unique_ptr<engine::AnimationSystem> animation_;
   std::unique_ptr<engine::AnimatorLibrary> animators_;
   std::unique_ptr<engine::ContentLoader> loader_;
+  engine::FrameSystem* ahead_ = nullptr;
 };
 
 }  // namespace bench

@@ -1,10 +1,16 @@
 #include <SDL.h>
 #include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
 
 #include "engine/core/random.h"
 #include "engine/core/runtime.h"
 #include "bench/game_scene.h"
 #include "engine/platform/platform.h"
+#include "engine/platform/png_writer.h"
 #include "engine/platform/screen.h"
 #include "engine/render/camera.h"
 #include "engine/render/particle_system.h"
@@ -18,6 +24,7 @@
 #include "engine/ui/ui_image.h"
 #include "engine/ui/ui_system.h"
 #include "engine/ui/ui_text.h"
+#include "game/frontend/photo_controller.h"
 #include "game/touch/camera_movement_controller.h"
 
 using namespace engine;
@@ -322,5 +329,217 @@ BENCHMARK(BM_MainSweepRow)
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
+
+// A photo of the classroom at 1920 x 1080 with the camera button, against the frames
+// around it: each iteration runs, draws and presents a frame, every 30th with a photo
+// (takePhotoMs: the view drawn once more without the buttons and read back). The PNG is
+// made and written on the writer's thread meanwhile; encodeMs is its time for one photo,
+// measured after the run, which the frame no longer waits for.
+void BM_MainPhotoFrame(benchmark::State& state) {
+  Platform* platform = Headless();
+  if (!platform) {
+    state.SkipWithError("no headless OpenGL screen");
+    return;
+  }
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / ("school_photo_bench_" + std::to_string(::getpid()));
+  auto writer = std::make_unique<PngWriter>();
+  game::PhotoController::Configure(writer.get(), folder.string());
+  {
+    bench::GameScene main;
+    if (!main.Load()) {
+      state.SkipWithError("Main did not load");
+      return;
+    }
+    auto render = std::make_unique<RenderSystem>(platform->renderer());
+    main.runtime().AddSystem(render.get());
+    for (int i = 0; i < 30; ++i) main.runtime().Frame(1.0f / 60);  // sprites in, buttons placed
+    game::PhotoController* camera = game::PhotoController::Instance;
+    if (!camera) {
+      state.SkipWithError("no camera button");
+      return;
+    }
+    double photoTotal = 0, photoWorst = 0, plainTotal = 0, takeTotal = 0;
+    int photos = 0, plain = 0, frame = 0;
+    for (auto _ : state) {
+      const bool photo = frame++ % 30 == 0;
+      Uint64 start = SDL_GetPerformanceCounter();
+      if (photo && !camera->TakePhoto()) {
+        state.SkipWithError("no photo taken");
+        break;
+      }
+      if (photo) takeTotal += MsSince(start);
+      main.runtime().Frame(1.0f / 60);
+      Sync(platform->renderer());
+      const double ms = MsSince(start);
+      state.SetIterationTime(ms / 1000);
+      if (photo) {
+        photoTotal += ms;
+        photoWorst = std::max(photoWorst, ms);
+        ++photos;
+      } else {
+        plainTotal += ms;
+        ++plain;
+      }
+    }
+    Uint64 start = SDL_GetPerformanceCounter();
+    writer->Flush();
+    const double drainMs = MsSince(start);
+    state.counters["photoFrameMs"] = photos ? photoTotal / photos : 0;
+    state.counters["photoFrameWorstMs"] = photoWorst;
+    state.counters["plainFrameMs"] = plain ? plainTotal / plain : 0;
+    // Of the photo frame: the view drawn without the buttons and read back.
+    state.counters["takePhotoMs"] = photos ? takeTotal / photos : 0;
+    state.counters["photos"] = photos;
+    state.counters["written"] = static_cast<double>(writer->written());
+    // One PNG alone, timed where the writer makes it.
+    ScreenPixels pixels;
+    Sync(platform->renderer());
+    start = SDL_GetPerformanceCounter();
+    ReadRendererPixels(platform->renderer(), pixels, "benchmark picture");
+    state.counters["readBackMs"] = MsSince(start);  // of takePhotoMs: the screen read, the drawing done
+    std::string png;
+    start = SDL_GetPerformanceCounter();
+    EncodePng(pixels, png, "benchmark picture");
+    state.counters["encodeMs"] = MsSince(start);
+    state.counters["pngKB"] = static_cast<double>(png.size()) / 1024;
+    state.counters["drainAfterRunMs"] = drainMs;
+    main.runtime().RemoveSystem(render.get());
+  }
+  game::PhotoController::Configure(nullptr, "");
+  writer.reset();
+  std::error_code ec;
+  std::filesystem::remove_all(folder, ec);
+}
+BENCHMARK(BM_MainPhotoFrame)->Iterations(120)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+namespace {
+
+// The bare renderer: what a frame recorded, sent as it is (one geometry call a run of one
+// texture, each texture with the blending the frame gave it), then presented.
+void DrawBare(SDL_Renderer* r, const DrawRecord& record, const uint8_t background[4]) {
+  SDL_SetRenderTarget(r, nullptr);
+  SDL_SetRenderDrawColor(r, background[0], background[1], background[2], 255);
+  SDL_RenderClear(r);
+  SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
+  for (const DrawRecord::Run& run : record.runs)
+    SDL_RenderGeometry(r, run.texture, reinterpret_cast<const SDL_Vertex*>(record.vertices.data() + run.first),
+                       run.count, nullptr, 0);
+  SDL_RenderPresent(r);
+}
+
+// Screen pixels the recorded triangles cover, overdraw counted.
+double RecordedPixels(const DrawRecord& record) {
+  double area = 0;
+  for (size_t i = 0; i + 2 < record.vertices.size(); i += 3) {
+    const Vertex &a = record.vertices[i], &b = record.vertices[i + 1], &c = record.vertices[i + 2];
+    area += std::abs((b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y)) * 0.5;
+  }
+  return area;
+}
+
+// A drawn frame of one room of "Main" (range(0): its place in the row) against the bare
+// renderer drawing the same triangles, in turns within one run: the ratio is ours over the
+// bare one. Only drawing: the logic frame is measured on its own.
+void BM_RoomFrameVsBareRenderer(benchmark::State& state) {
+  Platform* platform = Headless();
+  if (!platform) {
+    state.SkipWithError("no headless OpenGL screen");
+    return;
+  }
+  bench::GameScene main;
+  if (!main.Load()) {
+    state.SkipWithError("Main did not load");
+    return;
+  }
+  Runtime& runtime = main.runtime();
+  runtime.Frame(1.0f / 60);
+  SceneObject* row = runtime.activeScene()->FindByPath("SectionsContainer");
+  auto* controller = game::CameraMovementController::Instance;
+  const int room = static_cast<int>(state.range(0));
+  if (!row || room >= row->childCount() || !controller) {
+    state.SkipWithError("no such room");
+    return;
+  }
+  controller->PlaceAt(row->GetChild(room)->position().x);
+  for (int i = 0; i < 30; ++i) runtime.Frame(1.0f / 60);
+  RenderSystem render(platform->renderer());
+  UISystem ui;
+  render.AddScreenLayer(&ui);
+  render.Render();
+  render.context().sprites().FinishPrefetch();
+  render.Render();
+  Sync(platform->renderer());
+  DrawRecord record;
+  render.context().SetRecord(&record);
+  render.Render();
+  render.context().SetRecord(nullptr);
+  uint8_t background[4] = {0, 0, 0, 255};
+  if (const Camera* cam = Camera::main()) ColorBytes(cam->backgroundColor, background);
+
+  double oursMs = 0, bareMs = 0, cpuOurs = 0, cpuBare = 0;
+  for (auto _ : state) {
+    Uint64 start = SDL_GetPerformanceCounter();
+    render.Render();
+    cpuOurs += MsSince(start);
+    Sync(platform->renderer());
+    const double ours = MsSince(start);
+    start = SDL_GetPerformanceCounter();
+    DrawBare(platform->renderer(), record, background);
+    cpuBare += MsSince(start);
+    Sync(platform->renderer());
+    const double bare = MsSince(start);
+    oursMs += ours;
+    bareMs += bare;
+    state.SetIterationTime((ours + bare) / 1000);
+  }
+  const double n = static_cast<double>(state.iterations());
+  state.counters["oursMs"] = oursMs / n;
+  state.counters["bareMs"] = bareMs / n;
+  state.counters["ratio"] = oursMs / bareMs;
+  state.counters["submitMs"] = cpuOurs / n;
+  state.counters["bareSubmitMs"] = cpuBare / n;
+  state.counters["drawn"] = render.lastFrame().drawn;
+  state.counters["drawCalls"] = render.lastFrame().drawCalls;
+  state.counters["bareCalls"] = static_cast<double>(record.runs.size());
+  state.counters["maskedRuns"] = render.lastFrame().maskedRuns;
+  state.counters["triangles"] = static_cast<double>(record.vertices.size() / 3);
+  state.counters["screens"] = RecordedPixels(record) / (static_cast<double>(Screen::width()) * Screen::height());
+  state.SetLabel(row->GetChild(room)->name);
+}
+BENCHMARK(BM_RoomFrameVsBareRenderer)->DenseRange(0, 9)->Iterations(60)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+namespace {
+
+// What a drawn frame does before the renderer sees anything: the walk of every object of
+// "Main" into the sorted draw list of what the classroom's view shows, then the UI's walk.
+void BM_MainDrawListAndUI(benchmark::State& state) {
+  bench::GameScene main;
+  if (!main.Load()) {
+    state.SkipWithError("Main did not load");
+    return;
+  }
+  for (int i = 0; i < 5; ++i) main.runtime().Frame(1.0f / 60);
+  const Camera* cam = Camera::main();
+  if (!cam) {
+    state.SkipWithError("no camera");
+    return;
+  }
+  const Rect view = cam->viewRect();
+  const std::vector<const Scene*> scenes = {main.runtime().activeScene(), &main.runtime().persistentScene()};
+  DrawList list;
+  UISystem ui;
+  for (auto _ : state) {
+    CollectDrawList(scenes, list, &view);
+    benchmark::DoNotOptimize(ui.Raycast({-1, -1}));
+  }
+  state.counters["drawn"] = static_cast<double>(list.items.size());
+  state.counters["culled"] = list.culled;
+}
+BENCHMARK(BM_MainDrawListAndUI)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

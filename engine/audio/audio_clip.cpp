@@ -39,20 +39,29 @@ bool ReadFile(const std::string& path, std::vector<uint8_t>& out, std::string& p
   return true;
 }
 
+// False (logged) for a format no device plays; else trims the samples to whole frames.
+bool Usable(const std::string& name, int frequency, int channels, std::vector<int16_t>& samples) {
+  if (frequency < 1000 || frequency > 384000 || channels < 1 || channels > 8) {
+    Log::Warning("audio clip \"", name, "\": unusable format (", frequency, " Hz, ", channels,
+                 " channels); it stays silent");
+    return false;
+  }
+  samples.resize(samples.size() - samples.size() % static_cast<size_t>(channels));
+  return true;
+}
+
 }  // namespace
 
 AudioClip::AudioClip(Key, std::string name, int frequency, int channels, std::vector<int16_t> samples)
     : name_(std::move(name)), frequency_(frequency), channels_(channels), data_(std::move(samples)),
       id_(gNextClipId.fetch_add(1)) {}
 
+AudioClip::AudioClip(Key, std::string name, std::string path)
+    : name_(std::move(name)), path_(std::move(path)), frequency_(44100), channels_(1), id_(gNextClipId.fetch_add(1)) {}
+
 std::shared_ptr<const AudioClip> AudioClip::FromSamples(std::string name, int frequency, int channels,
                                                         std::vector<int16_t> samples) {
-  if (frequency < 1000 || frequency > 384000 || channels < 1 || channels > 8) {
-    Log::Warning("audio clip \"", name, "\": unusable format (", frequency, " Hz, ", channels,
-                 " channels); it stays silent");
-    return Silent(std::move(name));
-  }
-  samples.resize(samples.size() - samples.size() % static_cast<size_t>(channels));  // whole frames only
+  if (!Usable(name, frequency, channels, samples)) return Silent(std::move(name));
   return std::make_shared<const AudioClip>(Key{}, std::move(name), frequency, channels, std::move(samples));
 }
 
@@ -61,19 +70,22 @@ std::shared_ptr<const AudioClip> AudioClip::Silent(std::string name) {
 }
 
 std::shared_ptr<const AudioClip> AudioClip::Load(std::string name, const std::string& path) {
+  return std::make_shared<const AudioClip>(Key{}, std::move(name), path);
+}
+
+void AudioClip::Decode() const {
   std::vector<uint8_t> bytes;
   std::string problem;
-  if (!ReadFile(path, bytes, problem)) {
-    Log::Warning("audio clip \"", name, "\" (", path, "): ", problem, "; it stays silent");
-    return Silent(std::move(name));
+  std::optional<WavData> wav;
+  if (!ReadFile(path_, bytes, problem) || !(wav = DecodeWav(bytes, &problem))) {
+    Log::Warning("audio clip \"", name_, "\" (", path_, "): ", problem, "; it stays silent");
+    return;
   }
-  std::optional<WavData> wav = DecodeWav(bytes, &problem);
-  if (!wav) {
-    Log::Warning("audio clip \"", name, "\" (", path, "): ", problem, "; it stays silent");
-    return Silent(std::move(name));
-  }
-  if (!problem.empty()) Log::Warning("audio clip \"", name, "\" (", path, "): ", problem);
-  return FromSamples(std::move(name), wav->frequency, wav->channels, std::move(wav->samples));
+  if (!problem.empty()) Log::Warning("audio clip \"", name_, "\" (", path_, "): ", problem);
+  if (!Usable(name_, wav->frequency, wav->channels, wav->samples)) return;
+  frequency_ = wav->frequency;
+  channels_ = wav->channels;
+  data_ = std::move(wav->samples);
 }
 
 }  // namespace engine

@@ -11,7 +11,7 @@ std::shared_ptr<const void> NewLife() { return std::make_shared<int>(0); }
 }  // namespace
 
 Component::Component() : life_(NewLife()) {}
-Component::Component(const Component& other) : life_(NewLife()), enabled_(other.enabled_) {}
+Component::Component(const Component& other) : life_(NewLife()), kindTag_(other.kindTag_), enabled_(other.enabled_) {}
 Component::~Component() = default;
 
 bool Component::isActiveAndEnabled() const {

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <memory>
 #include <string_view>
+#include <type_traits>
+#include <typeinfo>
 
 #include "engine/time/routine.h"
 
@@ -13,6 +15,13 @@ namespace engine {
 class SceneObject;
 class Collider2D;
 struct Collision2D;
+
+// The per-frame calls a component type may have; the loop keeps a list for each and
+// calls only the components whose type has that call.
+constexpr uint8_t kHookFixedUpdate = 1;
+constexpr uint8_t kHookUpdate = 2;
+constexpr uint8_t kHookLateUpdate = 4;
+constexpr uint8_t kAllFrameHooks = kHookFixedUpdate | kHookUpdate | kHookLateUpdate;
 
 class Component {
  public:
@@ -35,6 +44,9 @@ class Component {
   virtual std::unique_ptr<Component> Clone() const = 0;
   // Lower runs first among the before-first-frame calls; ties go by creation order.
   virtual int StartPriority() const { return 0; }
+  // Which of FixedUpdate, Update and LateUpdate the type has; asked once, when it wakes.
+  // A type that says nothing gets all three.
+  virtual uint8_t FrameHooks() const { return kAllFrameHooks; }
 
   // --- lifecycle, called by the runtime ---
   virtual void Awake() {}
@@ -60,6 +72,10 @@ class Component {
   // Expires when the component is destroyed; tweens and callbacks hold it.
   std::weak_ptr<const void> lifeToken() const { return life_; }
 
+  // A tag a facility gives its own types (`T::kKindTag`), so that a walk over every
+  // object each frame tells what a component is without a cast; 0 for the rest.
+  uint8_t kindTag() const { return kindTag_; }
+
   bool hasAwoken() const { return awoken_; }
   bool hasStarted() const { return started_; }
   uint64_t creationOrder() const { return order_; }
@@ -70,16 +86,40 @@ class Component {
   SceneObject* gameObject_ = nullptr;
   std::shared_ptr<const void> life_;
   uint64_t order_ = 0;
+  uint8_t hooks_ = 0;  // FrameHooks(), as it answered when woken
+  uint8_t kindTag_ = 0;
+  template <typename T> friend class ComponentBase;
   bool enabled_ = true;
   bool awoken_ = false;
   bool started_ = false;
   bool destroyed_ = false;
 };
 
+// The frame hooks `T` declares itself or inherits from a class between it and Component.
+template <typename T> constexpr uint8_t DeclaredFrameHooks() {
+  using Plain = void (Component::*)();
+  uint8_t hooks = 0;
+  if constexpr (!std::is_same_v<decltype(&T::FixedUpdate), Plain>) hooks |= kHookFixedUpdate;
+  if constexpr (!std::is_same_v<decltype(&T::Update), Plain>) hooks |= kHookUpdate;
+  if constexpr (!std::is_same_v<decltype(&T::LateUpdate), Plain>) hooks |= kHookLateUpdate;
+  return hooks;
+}
+
+// The hooks of a component whose static type is `T`; a class derived from `T` may add
+// its own, so it gets all three.
+template <typename T> uint8_t FrameHooksOf(const T& self) {
+  return typeid(self) == typeid(T) ? DeclaredFrameHooks<T>() : kAllFrameHooks;
+}
+
 // Gives a component type its copy and its name. `T::kTypeName` names the type.
 template <typename T> class ComponentBase : public Component {
  public:
+  ComponentBase() {
+    if constexpr (requires { T::kKindTag; }) kindTag_ = T::kKindTag;
+  }
+  ComponentBase(const ComponentBase&) = default;
   std::string_view TypeName() const override { return T::kTypeName; }
+  uint8_t FrameHooks() const override { return FrameHooksOf(static_cast<const T&>(*this)); }
   std::unique_ptr<Component> Clone() const override {
     return std::make_unique<T>(static_cast<const T&>(*this));
   }

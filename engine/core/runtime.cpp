@@ -38,9 +38,29 @@ void Runtime::Wake(Component& c) {
   if (c.awoken_ || c.destroyed_) return;
   c.awoken_ = true;
   live_.push_back(&c);
+  c.hooks_ = c.FrameHooks();
+  if (c.hooks_ & kHookFixedUpdate) fixedUpdates_.push_back(&c);
+  if (c.hooks_ & kHookUpdate) updates_.push_back(&c);
+  if (c.hooks_ & kHookLateUpdate) lateUpdates_.push_back(&c);
   pendingStart_.push_back(&c);
   c.Awake();
   if (c.enabled_ && !c.destroyed_ && c.gameObject_->activeInHierarchy()) c.OnEnable();
+}
+
+void Runtime::Forget(Component& c) {
+  auto drop = [&](std::vector<Component*>& list) {
+    // The newest are the likeliest to go (props made and dropped in play).
+    auto it = std::find(list.rbegin(), list.rend(), &c);
+    if (it != list.rend()) *it = nullptr;
+  };
+  drop(live_);
+  if (c.hooks_ & kHookFixedUpdate) drop(fixedUpdates_);
+  if (c.hooks_ & kHookUpdate) drop(updates_);
+  if (c.hooks_ & kHookLateUpdate) drop(lateUpdates_);
+}
+
+void Runtime::CompactLists() {
+  for (auto* list : {&live_, &fixedUpdates_, &updates_, &lateUpdates_}) std::erase(*list, nullptr);
 }
 
 void Runtime::WakeTree(SceneObject& root) {
@@ -124,8 +144,7 @@ void Runtime::DestroyTreeNow(SceneObject& obj) {
     if (wasActive) c.OnDisable();
     if (c.awoken_) c.OnDestroy();
     routines_.StopAll(&c);
-    auto it = std::find(live_.begin(), live_.end(), &c);
-    if (it != live_.end()) *it = nullptr;
+    Forget(c);
   }
   obj.destroyed_ = true;
 }
@@ -143,7 +162,7 @@ void Runtime::ProcessDestroys() {
       if (wasActive) c->OnDisable();
       if (c->awoken_) c->OnDestroy();
       routines_.StopAll(c);
-      std::replace(live_.begin(), live_.end(), c, static_cast<Component*>(nullptr));
+      Forget(*c);
       std::erase(pendingStart_, c);
       auto& list = owner->components_;
       list.erase(std::remove_if(list.begin(), list.end(), [&](auto& p) { return p.get() == c; }), list.end());
@@ -171,7 +190,7 @@ void Runtime::ProcessDestroys() {
       }
     }
   }
-  live_.erase(std::remove(live_.begin(), live_.end(), nullptr), live_.end());
+  CompactLists();
 }
 
 // --- scenes ---
@@ -217,7 +236,7 @@ void Runtime::UnloadActiveScene() {
   // Objects queued for destruction in the old scene are gone with it.
   std::erase_if(destroyObjects_, [&](SceneObject* o) { return o->scene_ == active_.get(); });
   std::erase_if(destroyComponents_, [&](Component* c) { return c->gameObject_->scene_ == active_.get(); });
-  live_.erase(std::remove(live_.begin(), live_.end(), nullptr), live_.end());
+  CompactLists();
   pendingStart_.erase(std::remove_if(pendingStart_.begin(), pendingStart_.end(), [](Component* c) { return c->destroyed_; }),
                       pendingStart_.end());
   active_.reset();
@@ -324,6 +343,14 @@ SceneObject* Runtime::Instantiate(const SceneObject& original, SceneObject* pare
 
 // --- the frame ---
 
+template <typename Call> void Runtime::RunHook(std::vector<Component*>& list, Call call) {
+  // Index loop up to the length at the start: a call may wake more (they start next frame).
+  // A scene loaded at once from a call shortens the list.
+  const size_t n = list.size();
+  for (size_t i = 0; i < n && i < list.size(); ++i)
+    if (Component* c = list[i]; c && c->started_ && c->isActiveAndEnabled()) call(*c);
+}
+
 void Runtime::Frame(float realDelta) {
   ApplyPendingLoad();
 
@@ -340,25 +367,19 @@ void Runtime::Frame(float realDelta) {
   // A tiny tolerance keeps 1/60 s frames from drifting past a 0.02 s step boundary.
   while (fixedAccumulator_ + 1e-7 >= clock_.fixedDeltaTime) {
     fixedAccumulator_ -= clock_.fixedDeltaTime;
-    size_t n = live_.size();
-    for (size_t i = 0; i < n; ++i)
-      if (Component* c = live_[i]; c && c->started_ && c->isActiveAndEnabled()) c->FixedUpdate();
+    RunHook(fixedUpdates_, [](Component& c) { c.FixedUpdate(); });
     for (FrameSystem* s : systems_) s->PhysicsStep(clock_.fixedDeltaTime);
   }
 
   for (FrameSystem* s : systems_) s->Input();
 
-  size_t n = live_.size();
-  for (size_t i = 0; i < n; ++i)
-    if (Component* c = live_[i]; c && c->started_ && c->isActiveAndEnabled()) c->Update();
+  RunHook(updates_, [](Component& c) { c.Update(); });
 
   routines_.Tick();
 
   for (FrameSystem* s : systems_) s->LateTick(clock_);
 
-  n = live_.size();
-  for (size_t i = 0; i < n; ++i)
-    if (Component* c = live_[i]; c && c->started_ && c->isActiveAndEnabled()) c->LateUpdate();
+  RunHook(lateUpdates_, [](Component& c) { c.LateUpdate(); });
 
   for (FrameSystem* s : systems_) s->Render();
 

@@ -11,7 +11,7 @@
 //   4. Physics steps of fixedDeltaTime while enough time has gathered: FixedUpdate
 //      of every component, then each system's PhysicsStep (simulation, contacts).
 //   5. Input: each system's Input().
-//   6. Update of every component, in the order they woke.
+//   6. Update of every component, in the order they woke (so are steps 4 and 9).
 //   7. Timed routines whose wait is over resume.
 //   8. Each system's LateTick (tweens and delayed calls, then animators:
 //      engine/animation/animation_system.h).
@@ -19,6 +19,8 @@
 //  10. Each system's Render().
 //  11. Objects and components destroyed during the frame go (OnDisable, OnDestroy).
 // Components created during a frame start at step 3 of the next one.
+// Steps 4, 6 and 9 go through a list per call, of the components whose type has
+// it (Component::FrameHooks), so a pass costs what its callees do.
 
 #include <functional>
 #include <memory>
@@ -136,6 +138,12 @@ class Runtime {
   friend class SceneObject;
   friend class Component;
   void Wake(Component& c);
+  // Takes a dying component out of the lists the frame walks.
+  void Forget(Component& c);
+  // Drops the holes Forget left.
+  void CompactLists();
+  // One pass of a per-frame call over the components that were started before it began.
+  template <typename Call> void RunHook(std::vector<Component*>& list, Call call);
   void RunPendingStarts();
   void ProcessDestroys();
   void DestroyTreeNow(SceneObject& obj);
@@ -153,6 +161,8 @@ class Runtime {
   std::vector<std::string> buildList_;
   std::optional<std::string> pendingLoad_;
   std::vector<Component*> live_;          // woken components, in wake order; null once destroyed
+  // Like live_, each of the components whose type has FixedUpdate, Update or LateUpdate.
+  std::vector<Component*> fixedUpdates_, updates_, lateUpdates_;
   std::vector<Component*> pendingStart_;  // woken, not yet started
   std::vector<SceneObject*> destroyObjects_;
   std::vector<Component*> destroyComponents_;

@@ -11,6 +11,7 @@ class BoxCollider2D final : public Collider2D {
   Vector2 size{1, 1};  // local width and height (a negative value counts as its size)
 
   std::string_view TypeName() const override { return kTypeName; }
+  uint8_t FrameHooks() const override { return DeclaredFrameHooks<BoxCollider2D>(); }
   std::unique_ptr<Component> Clone() const override { return std::make_unique<BoxCollider2D>(*this); }
   ColliderShape2D shape() const override {
     ColliderShape2D s;

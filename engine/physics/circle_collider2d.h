@@ -12,6 +12,7 @@ class CircleCollider2D final : public Collider2D {
   float radius = 0.5f;  // local units; zero or less takes no part in the world
 
   std::string_view TypeName() const override { return kTypeName; }
+  uint8_t FrameHooks() const override { return DeclaredFrameHooks<CircleCollider2D>(); }
   std::unique_ptr<Component> Clone() const override { return std::make_unique<CircleCollider2D>(*this); }
   ColliderShape2D shape() const override {
     ColliderShape2D s;

@@ -17,6 +17,7 @@ class PolygonCollider2D final : public Collider2D {
   std::vector<Vector2> points{{-0.5f, -0.5f}, {0.5f, -0.5f}, {0.5f, 0.5f}, {-0.5f, 0.5f}};
 
   std::string_view TypeName() const override { return kTypeName; }
+  uint8_t FrameHooks() const override { return DeclaredFrameHooks<PolygonCollider2D>(); }
   std::unique_ptr<Component> Clone() const override { return std::make_unique<PolygonCollider2D>(*this); }
   ColliderShape2D shape() const override {
     ColliderShape2D s;

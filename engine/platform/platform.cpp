@@ -97,7 +97,26 @@ bool Platform::Open(const PlatformOptions& options) {
     return false;
   }
   InstallSignalHandlers();
+  if (options.headless && options.rendererOnDemand) {
+    Screen::Set(options.width > 0 ? options.width : 1920, options.height > 0 ? options.height : 1080, options.dpi);
+    Log::Info("screen ", Screen::width(), "x", Screen::height(), " at ", Screen::dpi(),
+              " dpi, headless, video ", SDL_GetCurrentVideoDriver(), ", renderer opened when first needed");
+    return true;
+  }
+  if (!OpenRenderer()) {
+    Close();
+    return false;
+  }
+  return true;
+}
 
+bool Platform::OpenRenderer() {
+  if (renderer_) return true;
+  if (!videoStarted_) {
+    Log::Error("cannot open a renderer: the platform is not open");
+    return false;
+  }
+  const PlatformOptions& options = options_;
   int w = options.width > 0 ? options.width : 1920;
   int h = options.height > 0 ? options.height : 1080;
   Uint32 flags = SDL_WINDOW_OPENGL;
@@ -108,13 +127,13 @@ bool Platform::Open(const PlatformOptions& options) {
   window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
   if (!window_) {
     Log::Error("cannot open a window: ", SDL_GetError());
-    Close();
     return false;
   }
   fullscreen_ = options.fullscreen && !options.headless;
   if (!options.headless && !options.iconSvg.empty()) SetWindowIcon(window_, options.iconSvg);
   if (!CreateRenderer()) {
-    Close();
+    SDL_DestroyWindow(window_);  // the video stays up: a later call may try again
+    window_ = nullptr;
     return false;
   }
   RefreshScreenSize();
@@ -223,53 +242,66 @@ void Platform::Present() {
 
 bool Platform::SaveScreenshot(const std::string& path) const { return SaveRendererPng(renderer_, path); }
 
-bool SaveRendererPng(SDL_Renderer* renderer, const std::string& path) {
+bool ReadRendererPixels(SDL_Renderer* renderer, ScreenPixels& out, const std::string& what) {
   if (!renderer) {
-    Log::Error("screenshot ", path, " not saved: no renderer");
+    Log::Error(what, " not saved: no renderer");
     return false;
   }
   int w = 0, h = 0;
   SDL_GetRendererOutputSize(renderer, &w, &h);
-  SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
-  if (!shot) {
-    Log::Error("screenshot ", path, " not saved: ", SDL_GetError());
+  if (w <= 0 || h <= 0) {
+    Log::Error(what, " not saved: the screen has no size");
     return false;
   }
-  bool ok = SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, shot->pixels, shot->pitch) == 0;
-  if (!ok) Log::Error("screenshot ", path, ": cannot read the screen: ", SDL_GetError());
-  if (ok) {
-    // The screen is opaque, whatever alpha the back buffer kept.
-    for (int y = 0; y < h; ++y) {
-      auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(shot->pixels) + y * shot->pitch);
-      for (int x = 0; x < w; ++x) row[x] |= 0xFF000000u;
-    }
+  out.width = w;
+  out.height = h;
+  out.argb.resize(static_cast<size_t>(w) * static_cast<size_t>(h));
+  if (SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, out.argb.data(), w * 4) != 0) {
+    Log::Error(what, ": cannot read the screen: ", SDL_GetError());
+    return false;
   }
-  // Encoded in memory first, so a failed write never leaves a short picture.
-  std::string png;
-  if (ok) {
-    SDL_RWops* sink = SDL_AllocRW();
-    ok = sink != nullptr;
-    if (sink) {
-      sink->hidden.unknown.data1 = &png;
-      sink->size = [](SDL_RWops*) -> Sint64 { return -1; };
-      sink->seek = [](SDL_RWops*, Sint64, int) -> Sint64 { return -1; };
-      sink->read = [](SDL_RWops*, void*, size_t, size_t) -> size_t { return 0; };
-      sink->write = [](SDL_RWops* rw, const void* p, size_t size, size_t n) -> size_t {
-        static_cast<std::string*>(rw->hidden.unknown.data1)->append(static_cast<const char*>(p), size * n);
-        return n;
-      };
-      sink->close = [](SDL_RWops* rw) {
-        SDL_FreeRW(rw);
-        return 0;
-      };
-      if (IMG_SavePNG_RW(shot, sink, 1) != 0) {
-        Log::Error("screenshot ", path, " not saved: ", IMG_GetError());
-        ok = false;
-      }
+  // The screen is opaque, whatever alpha the back buffer kept.
+  for (uint32_t& pixel : out.argb) pixel |= 0xFF000000u;
+  return true;
+}
+
+bool EncodePng(const ScreenPixels& pixels, std::string& png, const std::string& what) {
+  SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(pixels.argb.data()), pixels.width,
+                                                         pixels.height, 32, pixels.width * 4, SDL_PIXELFORMAT_ARGB8888);
+  if (!shot) {
+    Log::Error(what, " not saved: ", SDL_GetError());
+    return false;
+  }
+  SDL_RWops* sink = SDL_AllocRW();
+  bool ok = sink != nullptr;
+  if (sink) {
+    sink->hidden.unknown.data1 = &png;
+    sink->size = [](SDL_RWops*) -> Sint64 { return -1; };
+    sink->seek = [](SDL_RWops*, Sint64, int) -> Sint64 { return -1; };
+    sink->read = [](SDL_RWops*, void*, size_t, size_t) -> size_t { return 0; };
+    sink->write = [](SDL_RWops* rw, const void* p, size_t size, size_t n) -> size_t {
+      static_cast<std::string*>(rw->hidden.unknown.data1)->append(static_cast<const char*>(p), size * n);
+      return n;
+    };
+    sink->close = [](SDL_RWops* rw) {
+      SDL_FreeRW(rw);
+      return 0;
+    };
+    if (IMG_SavePNG_RW(shot, sink, 1) != 0) {
+      Log::Error(what, " not saved: ", IMG_GetError());
+      ok = false;
     }
   }
   SDL_FreeSurface(shot);
-  return ok && WriteFileReplacing(path, png);
+  return ok;
+}
+
+bool SaveRendererPng(SDL_Renderer* renderer, const std::string& path) {
+  const std::string what = "screenshot " + path;
+  ScreenPixels pixels;
+  // Encoded in memory first, so a failed write never leaves a short picture.
+  std::string png;
+  return ReadRendererPixels(renderer, pixels, what) && EncodePng(pixels, png, what) && WriteFileReplacing(path, png);
 }
 
 }  // namespace engine

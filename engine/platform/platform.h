@@ -6,6 +6,7 @@
 // letterboxing) and a resize takes effect at once. Headless: SDL's offscreen video
 // driver with the same OpenGL renderer at a given size and dpi, nothing on a display.
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -27,6 +28,9 @@ struct PlatformOptions {
   // desktop file, so the desktop shows the window with that file's name and icon.
   std::string appId;
   std::string iconSvg;  // the window's icon, when given
+  // Headless only: the window and renderer wait for the first OpenRenderer(), so a
+  // run that never draws never loads OpenGL (most of a short run's start).
+  bool rendererOnDemand = false;
 };
 
 class Platform {
@@ -38,8 +42,11 @@ class Platform {
 
   // Starts SDL video and opens the window with a renderer: OpenGL first, then OpenGL ES 2,
   // then whatever SDL has (headless: the software renderer, logged). False (logged) when
-  // nothing could be opened. Also installs the SIGINT/SIGTERM handlers.
+  // nothing could be opened. Also installs the SIGINT/SIGTERM handlers. With
+  // rendererOnDemand (headless) the screen size is set and the renderer waits.
   bool Open(const PlatformOptions& options);
+  // Opens the window and renderer now if they wait; false (logged) when they cannot be.
+  bool OpenRenderer();
   void Close();
   bool isOpen() const { return renderer_ != nullptr; }
 
@@ -88,6 +95,15 @@ class Platform {
   int nextListener_ = 1;
 };
 
+// A picture of the screen: ARGB8888, opaque, row by row from the top.
+struct ScreenPixels {
+  int width = 0, height = 0;
+  std::vector<uint32_t> argb;
+};
+// Reads what `renderer` currently shows. `what` names the picture in log lines.
+bool ReadRendererPixels(SDL_Renderer* renderer, ScreenPixels& out, const std::string& what);
+// The PNG file of `pixels`, in memory. Touches no renderer, so any thread may call it.
+bool EncodePng(const ScreenPixels& pixels, std::string& png, const std::string& what);
 // Saves what `renderer` currently shows as PNG; logs and returns false on failure.
 bool SaveRendererPng(SDL_Renderer* renderer, const std::string& path);
 // True once SIGINT or SIGTERM arrived (after Platform::Open installed the handlers).

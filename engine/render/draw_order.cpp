@@ -72,7 +72,7 @@ struct Walker {
     const SortingGroup* savedGroup = group;
     if (const FloorSorting* floor = FloorOf(o)) PushLevel(o, {floor->sortingOrder, z, self, true, FloorLineOf(o)});
     for (auto& cp : o.components()) {
-      auto* g = dynamic_cast<const SortingGroup*>(cp.get());
+      auto* g = KindCast<SortingGroup>(*cp);
       if (!g || !g->enabled()) continue;
       PushLevel(o, {g->sortingOrder, z, self});
       group = g;
@@ -82,21 +82,33 @@ struct Walker {
     for (auto& cp : o.components()) {
       const Component* c = cp.get();
       if (!c->enabled()) continue;
-      if (auto* sr = dynamic_cast<const SpriteRenderer*>(c)) {
-        if (!sr->draws()) continue;
-        if (cull && !TransformedBounds(world, sr->localRect()).Overlaps(*cull)) {
-          ++out.culled;
-          continue;
+      switch (c->kindTag()) {
+        case kind::kSpriteRenderer: {
+          auto* sr = static_cast<const SpriteRenderer*>(c);
+          if (!sr->draws()) break;
+          if (cull && !TransformedBounds(world, sr->localRect()).Overlaps(*cull)) {
+            ++out.culled;
+            break;
+          }
+          Add(DrawKind::Sprite, c, world, z, sr->sortingOrder, sr->maskInteraction);
+          break;
         }
-        Add(DrawKind::Sprite, c, world, z, sr->sortingOrder, sr->maskInteraction);
-      } else if (auto* tl = dynamic_cast<const TextLabel*>(c)) {
-        if (tl->text.empty()) continue;
-        Add(DrawKind::Text, c, world, z, tl->sortingOrder, SpriteMaskInteraction::None);
-      } else if (auto* ps = dynamic_cast<const ParticleSystem*>(c)) {
-        if (ps->particleCount() == 0) continue;
-        Add(DrawKind::Particles, c, world, z, ps->sortingOrder, SpriteMaskInteraction::None);
-      } else if (auto* mask = dynamic_cast<const SpriteMask*>(c)) {
-        if (!mask->sprite.empty()) out.masks.push_back({mask, world, group});
+        case kind::kTextLabel: {
+          auto* tl = static_cast<const TextLabel*>(c);
+          if (!tl->text.empty()) Add(DrawKind::Text, c, world, z, tl->sortingOrder, SpriteMaskInteraction::None);
+          break;
+        }
+        case kind::kParticleSystem: {
+          auto* ps = static_cast<const ParticleSystem*>(c);
+          if (ps->particleCount() > 0) Add(DrawKind::Particles, c, world, z, ps->sortingOrder, SpriteMaskInteraction::None);
+          break;
+        }
+        case kind::kSpriteMask: {
+          auto* mask = static_cast<const SpriteMask*>(c);
+          if (!mask->sprite.empty()) out.masks.push_back({mask, world, group});
+          break;
+        }
+        default: break;
       }
     }
     for (auto& ch : o.children()) Visit(*ch, m);

@@ -19,7 +19,7 @@ bool Drawn(const SpriteRenderer& sr) { return sr.enabled() && sr.draws(); }
 std::optional<int> OwnOrder(const SceneObject& o) {
   std::optional<int> lowest;
   for (auto& cp : o.components())
-    if (auto* sr = dynamic_cast<const SpriteRenderer*>(cp.get()); sr && Drawn(*sr))
+    if (auto* sr = KindCast<SpriteRenderer>(*cp); sr && Drawn(*sr))
       lowest = std::min(lowest.value_or(sr->sortingOrder), sr->sortingOrder);
   return lowest;
 }
@@ -30,7 +30,7 @@ float LowestEdge(const SceneObject& o) {
   bool any = false;
   Affine2D world;
   for (auto& cp : o.components()) {
-    auto* sr = dynamic_cast<const SpriteRenderer*>(cp.get());
+    auto* sr = KindCast<SpriteRenderer>(*cp);
     if (!sr || !Drawn(*sr)) continue;
     if (!any) world = Affine2D::FromMatrix(o.localToWorldMatrix());
     any = true;
@@ -44,7 +44,7 @@ float LowestEdge(const SceneObject& o) {
 bool FloorSorting::IsUnit(const SceneObject& child) const {
   std::optional<int> order;
   for (auto& cp : child.components())
-    if (auto* g = dynamic_cast<const SortingGroup*>(cp.get()); g && g->enabled()) order = g->sortingOrder;
+    if (auto* g = KindCast<SortingGroup>(*cp); g && g->enabled()) order = g->sortingOrder;
   if (!order) order = OwnOrder(child);
   if (!order)
     for (auto& ch : child.children())
@@ -64,7 +64,7 @@ float FloorLineOf(const SceneObject& unit) {
 const FloorSorting* FloorOf(const SceneObject& o) {
   const SceneObject* parent = o.parent();
   if (!parent) return nullptr;
-  auto* floor = parent->GetComponent<FloorSorting>();
+  auto* floor = FindKind<const FloorSorting>(*parent);
   return floor && floor->enabled() && floor->IsUnit(o) ? floor : nullptr;
 }
 

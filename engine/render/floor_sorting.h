@@ -10,6 +10,7 @@
 // else of those on its direct children (a figure drawn in pieces), else its own y.
 
 #include "engine/core/component.h"
+#include "engine/render/render_kind.h"
 
 namespace engine {
 
@@ -18,6 +19,7 @@ class SceneObject;
 class FloorSorting : public ComponentBase<FloorSorting> {
  public:
   static constexpr const char* kTypeName = "FloorSorting";
+  static constexpr uint8_t kKindTag = kind::kFloorSorting;
   int sortingOrder = 0;
   int lowestOrder = -100;
   int highestOrder = 30;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/component.h"
+#include "engine/render/render_kind.h"
 #include "engine/core/math.h"
 #include "engine/render/sprite.h"
 
@@ -24,6 +25,7 @@ struct Particle {
 class ParticleSystem : public ComponentBase<ParticleSystem> {
  public:
   static constexpr const char* kTypeName = "ParticleSystem";
+  static constexpr uint8_t kKindTag = kind::kParticleSystem;
 
   bool playOnAwake = true;
   bool looping = true;

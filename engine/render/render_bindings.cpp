@@ -121,7 +121,8 @@ void RegisterRenderComponents(ComponentRegistry& r) {
       .Field("anchorMax", &RectTransform::anchorMax)
       .Field("pivot", &RectTransform::pivot)
       .Field("anchoredPosition", &RectTransform::anchoredPosition)
-      .Field("sizeDelta", &RectTransform::sizeDelta);
+      .Field("sizeDelta", &RectTransform::sizeDelta)
+      .Field("maxWidthOfParent", &RectTransform::maxWidthOfParent);
   r.Add<UIImage>()
       .Field("sprite", &UIImage::sprite)
       .Field("color", &UIImage::color)

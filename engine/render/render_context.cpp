@@ -41,6 +41,17 @@ void RenderContext::Quad(SDL_Texture* texture, const Affine2D& m, const Rect& r,
 
 void RenderContext::Triangles(SDL_Texture* texture, const Vertex* vertices, int count) {
   if (count <= 0) return;
+  if (record_ && !record_->paused) {
+    if (record_->runs.empty() || record_->runs.back().texture != texture)
+      record_->runs.push_back({texture, record_->vertices.size(), 0});
+    record_->runs.back().count += count;
+    for (int i = 0; i < count; ++i) {
+      Vertex v = vertices[i];
+      v.x += record_->shift.x;
+      v.y += record_->shift.y;
+      record_->vertices.push_back(v);
+    }
+  }
   // An opaque sprite drawn untinted, or an opaque fill, needs no blending; the software
   // renderer fills it much faster.
   bool blends = !(vertices[0].a == 255 && (!texture || sprites_.IsOpaque(texture)));

@@ -26,6 +26,24 @@ struct Vertex {
 // A colour as the 8-bit channels the renderer takes, each clamped to [0, 1] first.
 void ColorBytes(const Color& c, uint8_t out[4]);
 
+// The triangles a frame sends, in screen pixels, joined into runs of one texture: what a
+// bare renderer would draw for the same picture (benchmarks draw it again to compare).
+struct DrawRecord {
+  struct Run {
+    SDL_Texture* texture;
+    size_t first;
+    int count;
+  };
+  std::vector<Vertex> vertices;
+  std::vector<Run> runs;
+  Vector2 shift{0, 0};  // added to what is recorded: a layer drawn off the screen lands there
+  bool paused = false;  // the masks' own shapes are not part of the picture
+  void Clear() {
+    vertices.clear();
+    runs.clear();
+  }
+};
+
 class RenderContext {
  public:
   explicit RenderContext(SDL_Renderer* renderer);
@@ -45,6 +63,9 @@ class RenderContext {
 
   int drawCalls() const { return drawCalls_; }
   void ResetCounters() { drawCalls_ = 0; }
+  // Records every triangle from now on into `record` (null: stops).
+  void SetRecord(DrawRecord* record) { record_ = record; }
+  DrawRecord* record() const { return record_; }
 
  private:
   SDL_Renderer* renderer_;
@@ -56,6 +77,7 @@ class RenderContext {
   std::vector<Vertex> batch_;
   int drawCalls_ = 0;
   bool geometryFailureLogged_ = false;
+  DrawRecord* record_ = nullptr;
 };
 
 }  // namespace engine

@@ -41,11 +41,33 @@ void ClearRegion(SDL_Renderer* r, const SDL_Rect& region) {
 
 }  // namespace
 
-RenderSystem::RenderSystem(SDL_Renderer* renderer) : renderer_(renderer), context_(renderer) {}
+namespace {
+RenderSystem* gMain = nullptr;
+std::function<RenderSystem*()>& MainMaker() {
+  static std::function<RenderSystem*()> maker;
+  return maker;
+}
+}  // namespace
+
+RenderSystem::RenderSystem(SDL_Renderer* renderer) : renderer_(renderer), context_(renderer) { gMain = this; }
+
+RenderSystem* RenderSystem::Main() {
+  if (!gMain && MainMaker()) MainMaker()();
+  return gMain;
+}
+
+void RenderSystem::SetMainMaker(std::function<RenderSystem*()> maker) { MainMaker() = std::move(maker); }
+
+bool RenderSystem::Capture(ScreenPixels& out, const std::string& what) {
+  DrawFrame();
+  return ReadRendererPixels(renderer_, out, what);
+}
 
 RenderSystem::~RenderSystem() {
-  if (layerTarget_) SDL_DestroyTexture(layerTarget_);
-  if (maskTarget_) SDL_DestroyTexture(maskTarget_);
+  if (gMain == this) gMain = nullptr;
+  for (Target& t : layerTargets_)
+    if (t.texture) SDL_DestroyTexture(t.texture);
+  if (maskTarget_.texture) SDL_DestroyTexture(maskTarget_.texture);
   if (dot_) SDL_DestroyTexture(dot_);
 }
 
@@ -77,15 +99,13 @@ void RenderSystem::DrawFrame() {
   context_.ResetCounters();
 
   Camera* cam = Camera::main();
-  uint8_t bg[4] = {0, 0, 0, 255};
-  if (cam) ColorBytes(cam->backgroundColor, bg);
-  SDL_SetRenderDrawColor(renderer_, bg[0], bg[1], bg[2], 255);
-  SDL_RenderClear(renderer_);
   if (cam) {
-    DrawWorld(*cam);
-  } else if (!warnedNoCamera_) {
+    DrawWorld(*cam);  // clears the screen itself, once its layers are drawn
+  } else {
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    if (!warnedNoCamera_) Log::Warning("no camera: the world is not drawn");
     warnedNoCamera_ = true;
-    Log::Warning("no camera: the world is not drawn");
   }
   context_.Flush();
   for (ScreenLayer* layer : layers_) {
@@ -109,14 +129,22 @@ void RenderSystem::DrawWorld(const Camera& cam) {
   }
   CollectDrawList(scenes, list_, &view);
   stats_.culled = list_.culled;
+  PrepareLayers(toScreen, ppu);
+  uint8_t bg[4];
+  ColorBytes(cam.backgroundColor, bg);
+  SDL_SetRenderDrawColor(renderer_, bg[0], bg[1], bg[2], 255);
+  SDL_RenderClear(renderer_);
   const auto& items = list_.items;
+  size_t nextRun = 0;
   for (size_t i = 0; i < items.size();) {
-    if (items[i].mask == SpriteMaskInteraction::None) {
-      DrawItem(items[i], toScreen, ppu);
-      ++i;
+    if (nextRun < maskedRuns_.size() && maskedRuns_[nextRun].begin == i) {
+      const MaskedRun& m = maskedRuns_[nextRun++];
+      DrawMaskedRun(m, toScreen, ppu);
+      i = m.end;
       continue;
     }
-    i = DrawMaskedRun(i, toScreen, ppu);
+    DrawItem(items[i], toScreen, ppu);
+    ++i;
   }
   if (!prefetch_) return;
   // Animation frames first: they may be wanted on the next frame anywhere in the row.
@@ -241,134 +269,235 @@ void RenderSystem::DrawSprite(const SpriteRenderer& sr, const Affine2D& m) {
   }
 }
 
-bool RenderSystem::EnsureTargets(int w, int h) {
-  if (masksUnsupported_) return false;
-  if (layerTarget_ && targetW_ >= w && targetH_ >= h) return true;
-  // Grown in steps and never shrunk, so a moving mask does not make new textures each frame.
-  w = std::max(w + 255 - (w + 255) % 256, targetW_);
-  h = std::max(h + 255 - (h + 255) % 256, targetH_);
-  if (layerTarget_) SDL_DestroyTexture(layerTarget_);
-  if (maskTarget_) SDL_DestroyTexture(maskTarget_);
-  layerTarget_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
-  maskTarget_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
-  bool ok = layerTarget_ && maskTarget_ && SDL_SetTextureBlendMode(layerTarget_, PremultipliedOver()) == 0 &&
-            SDL_SetTextureBlendMode(maskTarget_, MaskBlend(true)) == 0 &&
-            SDL_SetTextureBlendMode(maskTarget_, MaskBlend(false)) == 0;
+namespace {
+
+// A texture to draw into, grown in steps and never shrunk, so a moving mask does not make
+// new textures each frame. False when the renderer cannot give one.
+bool Grow(SDL_Renderer* r, SDL_Texture*& texture, int& tw, int& th, int w, int h, SDL_BlendMode blend) {
+  if (texture && tw >= w && th >= h) return true;
+  w = std::max(w + 255 - (w + 255) % 256, tw);
+  h = std::max(h + 255 - (h + 255) % 256, th);
+  if (texture) SDL_DestroyTexture(texture);
+  texture = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+  if (!texture || SDL_SetTextureBlendMode(texture, blend) != 0) return false;
+  SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
+  tw = w;
+  th = h;
+  return true;
+}
+
+}  // namespace
+
+SDL_Texture* RenderSystem::LayerTarget(size_t k, int w, int h) {
+  if (masksUnsupported_) return nullptr;
+  if (layerTargets_.size() <= k) layerTargets_.resize(k + 1);
+  Target& t = layerTargets_[k];
+  if (t.w < w || t.h < h) t.drawn.clear();  // a new texture holds nothing yet
+  // The mask's blend is tried both ways once: a renderer without custom blending fails here.
+  bool ok = Grow(renderer_, t.texture, t.w, t.h, w, h, PremultipliedOver()) && EnsureMaskTarget(w, h) &&
+            SDL_SetTextureBlendMode(maskTarget_.texture, MaskBlend(true)) == 0 &&
+            SDL_SetTextureBlendMode(maskTarget_.texture, MaskBlend(false)) == 0;
   if (!ok) {
     Log::Warning("this renderer cannot draw sprite masks by shape (", SDL_GetError(),
                  "); masked sprites are clipped to the masks' bounding box");
     masksUnsupported_ = true;
-    return false;
+    return nullptr;
   }
-  SDL_SetTextureScaleMode(layerTarget_, SDL_ScaleModeNearest);
-  SDL_SetTextureScaleMode(maskTarget_, SDL_ScaleModeNearest);
-  targetW_ = w;
-  targetH_ = h;
-  return true;
+  return t.texture;
 }
 
-size_t RenderSystem::DrawMaskedRun(size_t begin, const Affine2D& toScreen, float ppu) {
-  ++stats_.maskedRuns;
+bool RenderSystem::EnsureMaskTarget(int w, int h) {
+  return Grow(renderer_, maskTarget_.texture, maskTarget_.w, maskTarget_.h, w, h, MaskBlend(true));
+}
+
+RenderSystem::MaskedRun RenderSystem::PlanMaskedRun(size_t begin, const Affine2D& toScreen) {
+  MaskedRun m;
+  m.begin = begin;
   const auto& items = list_.items;
   const engine::DrawItem& first = items[begin];
-  const bool inside = first.mask == SpriteMaskInteraction::VisibleInsideMask;
+  m.inside = first.mask == SpriteMaskInteraction::VisibleInsideMask;
   const int W = Screen::width(), H = Screen::height();
 
-  struct Shape {
-    SDL_Texture* texture;
-    Affine2D m;
-    Rect local;
-  };
-  std::vector<Shape> shapes;
   float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
   for (const MaskItem& mi : list_.masks) {
     if (mi.group != first.group) continue;
     const SpriteTexture& t = context_.sprites().Get(mi.mask->sprite.name);
-    Shape s{t.texture, toScreen * mi.world, {-t.worldSize.x * 0.5f, -t.worldSize.y * 0.5f, t.worldSize.x, t.worldSize.y}};
-    Rect b = TransformedBounds(s.m, s.local);
+    Rect b = TransformedBounds(toScreen * mi.world,
+                               {-t.worldSize.x * 0.5f, -t.worldSize.y * 0.5f, t.worldSize.x, t.worldSize.y});
     x0 = std::min(x0, b.x);
     y0 = std::min(y0, b.y);
     x1 = std::max(x1, b.xMax());
     y1 = std::max(y1, b.yMax());
-    shapes.push_back(s);
+    m.shapes.push_back(mi);
   }
   SDL_Rect clip{0, 0, 0, 0};
-  if (!shapes.empty()) {
+  if (!m.shapes.empty()) {
     clip.x = std::clamp(static_cast<int>(std::floor(x0)), 0, W);
     clip.y = std::clamp(static_cast<int>(std::floor(y0)), 0, H);
     clip.w = std::clamp(static_cast<int>(std::ceil(x1)), 0, W) - clip.x;
     clip.h = std::clamp(static_cast<int>(std::ceil(y1)), 0, H) - clip.y;
   }
-  const SDL_Rect region = inside ? clip : SDL_Rect{0, 0, W, H};
-  const Rect regionF{static_cast<float>(region.x), static_cast<float>(region.y), static_cast<float>(region.w),
-                     static_cast<float>(region.h)};
+  const SDL_Rect region = m.inside ? clip : SDL_Rect{0, 0, W, H};
+  m.region = {region.x, region.y, region.w, region.h};
+  const Rect regionF{static_cast<float>(m.region.x), static_cast<float>(m.region.y), static_cast<float>(m.region.w),
+                     static_cast<float>(m.region.h)};
 
   // The run: renderers of the same mask and group. A sprite without a mask that lies
   // wholly outside the masked region cannot touch a masked pixel, so it waits until
   // after the run instead of breaking it: fewer passes.
-  std::vector<size_t> run, later;
-  size_t end = begin;
+  m.end = begin;
   for (size_t j = begin; j < items.size(); ++j) {
     const engine::DrawItem& it = items[j];
     if (it.mask == first.mask && it.group == first.group) {
-      run.push_back(j);
-      end = j + 1;
+      m.run.push_back(j);
+      m.end = j + 1;
       continue;
     }
-    if (inside && it.mask == SpriteMaskInteraction::None && it.kind == DrawKind::Sprite &&
+    if (m.inside && it.mask == SpriteMaskInteraction::None && it.kind == DrawKind::Sprite &&
         !TransformedBounds(toScreen * it.world, static_cast<const SpriteRenderer*>(it.component)->localRect()).Overlaps(regionF)) {
-      later.push_back(j);
+      m.later.push_back(j);
       continue;
     }
     break;
   }
-  while (!later.empty() && later.back() >= end) later.pop_back();  // those come after the run anyway
-  auto drawRun = [&](const Affine2D& m) {
-    for (size_t j : run) DrawItem(items[j], m, ppu);
-    context_.Flush();
-  };
-  auto drawLater = [&] {
-    for (size_t j : later) DrawItem(items[j], toScreen, ppu);
-  };
+  while (!m.later.empty() && m.later.back() >= m.end) m.later.pop_back();  // those come after the run anyway
 
-  if (shapes.empty() || region.w <= 0 || region.h <= 0) {
-    if (!inside) drawRun(toScreen);  // nothing hides them; with no mask in view nothing shows
-    drawLater();
-    return end;
+  if (m.shapes.empty() || m.region.w <= 0 || m.region.h <= 0) {
+    m.way = m.inside ? MaskedRun::Way::Nothing : MaskedRun::Way::Plain;  // with no mask in view nothing shows
+  } else {
+    m.way = MaskedRun::Way::Layer;
   }
-  context_.Flush();
-  if (!EnsureTargets(region.w, region.h)) {
-    if (inside) SDL_RenderSetClipRect(renderer_, &clip);
-    drawRun(toScreen);
-    SDL_RenderSetClipRect(renderer_, nullptr);
-    drawLater();
-    return end;
+  return m;
+}
+
+std::vector<float> RenderSystem::LayerSignature(const MaskedRun& m, const Affine2D& toScreen) {
+  std::vector<float> sig;
+  auto put = [&](const Affine2D& a) { sig.insert(sig.end(), {a.a, a.b, a.c, a.d, a.tx, a.ty}); };
+  // A texture by its address, split in two floats that keep every bit.
+  auto texture = [&](const SDL_Texture* t) {
+    auto bits = reinterpret_cast<uintptr_t>(t);
+    sig.push_back(static_cast<float>(bits & 0xFFFFFF));
+    sig.push_back(static_cast<float>((bits >> 24) & 0xFFFFFF));
+    sig.push_back(static_cast<float>(static_cast<uint64_t>(bits) >> 48));
+  };
+  sig.insert(sig.end(), {static_cast<float>(m.region.x), static_cast<float>(m.region.y), static_cast<float>(m.region.w),
+                         static_cast<float>(m.region.h), m.inside ? 1.0f : 0.0f});
+  put(toScreen);
+  for (size_t j : m.run) {
+    const engine::DrawItem& it = list_.items[j];
+    if (it.kind != DrawKind::Sprite) return {};
+    const auto& sr = *static_cast<const SpriteRenderer*>(it.component);
+    if (sr.drawMode != SpriteDrawMode::Solid) texture(context_.sprites().Get(sr.sprite.name).texture);
+    put(it.world);
+    sig.insert(sig.end(), {sr.color.r, sr.color.g, sr.color.b, sr.color.a, static_cast<float>(sr.drawMode), sr.size.x,
+                           sr.size.y, sr.flipX ? 1.0f : 0.0f, sr.flipY ? 1.0f : 0.0f});
   }
-  // The targets hold just the region, drawn shifted to their origin.
-  const Affine2D toLayer = Affine2D::Translate(-regionF.x, -regionF.y) * toScreen;
-  const SDL_Rect local{0, 0, region.w, region.h};
-  // The masked renderers, alone on a transparent layer.
-  SDL_SetRenderTarget(renderer_, layerTarget_);
-  SDL_RenderSetClipRect(renderer_, &local);
-  ClearRegion(renderer_, local);
-  drawRun(toLayer);
-  // The union of the masks' shapes.
-  SDL_SetRenderTarget(renderer_, maskTarget_);
-  SDL_RenderSetClipRect(renderer_, &local);
-  ClearRegion(renderer_, local);
-  const Affine2D shift = Affine2D::Translate(-regionF.x, -regionF.y);
-  for (const Shape& s : shapes) context_.Quad(s.texture, shift * s.m, s.local, Color{1, 1, 1, 1});
-  context_.Flush();
-  // Keep the layer where the masks are (or are not), then lay it on the screen.
-  SDL_SetRenderTarget(renderer_, layerTarget_);
-  SDL_RenderSetClipRect(renderer_, &local);
-  SDL_SetTextureBlendMode(maskTarget_, MaskBlend(inside));
-  SDL_RenderCopy(renderer_, maskTarget_, &local, &local);
+  for (const MaskItem& mi : m.shapes) {
+    texture(context_.sprites().Get(mi.mask->sprite.name).texture);
+    put(mi.world);
+  }
+  return sig;
+}
+
+void RenderSystem::PrepareLayers(const Affine2D& toScreen, float ppu) {
+  maskedRuns_.clear();
+  const auto& items = list_.items;
+  for (size_t i = 0; i < items.size();) {
+    if (items[i].mask == SpriteMaskInteraction::None) {
+      ++i;
+      continue;
+    }
+    maskedRuns_.push_back(PlanMaskedRun(i, toScreen));
+    i = maskedRuns_.back().end;
+  }
+  if (context_.sprites().clears() != spriteClears_) {
+    spriteClears_ = context_.sprites().clears();
+    for (Target& t : layerTargets_) t.drawn.clear();  // their textures' addresses may be taken again
+  }
+  size_t layers = 0;
+  for (MaskedRun& m : maskedRuns_) {
+
+    if (m.way != MaskedRun::Way::Layer) continue;
+    m.layer = LayerTarget(layers, m.region.w, m.region.h);
+    if (!m.layer) {
+      m.way = MaskedRun::Way::Clipped;
+      continue;
+    }
+    Target& target = layerTargets_[layers++];
+    std::vector<float> signature = LayerSignature(m, toScreen);
+    // A recorded frame draws everything, so that the record holds the whole picture.
+    if (!signature.empty() && signature == target.drawn && !context_.record()) {
+      stats_.drawn += static_cast<int>(m.run.size());
+      continue;
+    }
+    target.drawn = std::move(signature);
+    const Rect regionF{static_cast<float>(m.region.x), static_cast<float>(m.region.y), static_cast<float>(m.region.w),
+                       static_cast<float>(m.region.h)};
+    // The targets hold just the region, drawn shifted to their origin.
+    const Affine2D shift = Affine2D::Translate(-regionF.x, -regionF.y);
+    const Affine2D toLayer = shift * toScreen;
+    const SDL_Rect local{0, 0, m.region.w, m.region.h};
+    // The masked renderers, alone on a transparent layer.
+    SDL_SetRenderTarget(renderer_, m.layer);
+    SDL_RenderSetClipRect(renderer_, &local);
+    ClearRegion(renderer_, local);
+    DrawRecord* record = context_.record();
+    if (record) record->shift = {regionF.x, regionF.y};
+    for (size_t j : m.run) DrawItem(items[j], toLayer, ppu);
+    context_.Flush();
+    if (record) record->shift = {0, 0};
+    // The union of the masks' shapes.
+    SDL_SetRenderTarget(renderer_, maskTarget_.texture);
+    SDL_RenderSetClipRect(renderer_, &local);
+    ClearRegion(renderer_, local);
+    if (record) record->paused = true;
+    for (const MaskItem& mi : m.shapes) {
+      const SpriteTexture& t = context_.sprites().Get(mi.mask->sprite.name);
+      context_.Quad(t.texture, toLayer * mi.world,
+                    {-t.worldSize.x * 0.5f, -t.worldSize.y * 0.5f, t.worldSize.x, t.worldSize.y}, Color{1, 1, 1, 1});
+    }
+    context_.Flush();
+    if (record) record->paused = false;
+    // Keep the layer where the masks are (or are not).
+    SDL_SetRenderTarget(renderer_, m.layer);
+    SDL_RenderSetClipRect(renderer_, &local);
+    SDL_SetTextureBlendMode(maskTarget_.texture, MaskBlend(m.inside));
+    SDL_RenderCopy(renderer_, maskTarget_.texture, &local, &local);
+  }
   SDL_SetRenderTarget(renderer_, nullptr);
   SDL_RenderSetClipRect(renderer_, nullptr);
-  SDL_RenderCopy(renderer_, layerTarget_, &local, &region);
+}
+
+void RenderSystem::DrawMaskedRun(const MaskedRun& m, const Affine2D& toScreen, float ppu) {
+  ++stats_.maskedRuns;
+  const auto& items = list_.items;
+  auto drawLater = [&] {
+    for (size_t j : m.later) DrawItem(items[j], toScreen, ppu);
+  };
+  switch (m.way) {
+    case MaskedRun::Way::Nothing: break;
+    case MaskedRun::Way::Plain:
+      for (size_t j : m.run) DrawItem(items[j], toScreen, ppu);
+      break;
+    case MaskedRun::Way::Clipped:
+      context_.Flush();
+      if (m.inside) {
+        const SDL_Rect clip{m.region.x, m.region.y, m.region.w, m.region.h};
+        SDL_RenderSetClipRect(renderer_, &clip);
+      }
+      for (size_t j : m.run) DrawItem(items[j], toScreen, ppu);
+      context_.Flush();
+      SDL_RenderSetClipRect(renderer_, nullptr);
+      break;
+    case MaskedRun::Way::Layer: {
+      context_.Flush();
+      const SDL_Rect local{0, 0, m.region.w, m.region.h};
+      const SDL_Rect onScreen{m.region.x, m.region.y, m.region.w, m.region.h};
+      SDL_RenderCopy(renderer_, m.layer, &local, &onScreen);
+      break;
+    }
+  }
   drawLater();
-  return end;
 }
 
 SDL_Texture* RenderSystem::Dot() {

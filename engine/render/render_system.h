@@ -4,10 +4,12 @@
 // main camera in draw order (engine/render/draw_order.h), then each screen layer (the UI),
 // then presents.
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "engine/core/runtime.h"
+#include "engine/platform/platform.h"
 #include "engine/render/draw_order.h"
 #include "engine/render/render_context.h"
 
@@ -38,6 +40,14 @@ class RenderSystem : public FrameSystem {
   void DrawFrame();
   // Draws the current state again and saves it as PNG (the picture the screen shows).
   bool SaveScreenshot(const std::string& path);
+  // Draws the current state and reads it back, for a picture the game keeps (a photo);
+  // the drawing is left in the back buffer. `what` names it in log lines.
+  bool Capture(ScreenPixels& out, const std::string& what);
+  // The render system of the game's screen (the latest made), or null. While there is
+  // none, the maker set here (a headless run opens its renderer when first needed) is
+  // asked for one; null clears it.
+  static RenderSystem* Main();
+  static void SetMainMaker(std::function<RenderSystem*()> maker);
   // Tests and benchmarks may draw without presenting.
   void SetPresentEachFrame(bool on) { present_ = on; }
   // On a new scene or density, every sprite the scenes draw is queued for the sprite
@@ -67,9 +77,31 @@ class RenderSystem : public FrameSystem {
   void PrefetchScenes(const std::vector<const Scene*>& scenes, const Rect& view);
   void DrawItem(const DrawItem& item, const Affine2D& toScreen, float ppu);
   void DrawSprite(const SpriteRenderer& sr, const Affine2D& m);
-  // Draws the masked run starting at `begin`; returns the index after it.
-  size_t DrawMaskedRun(size_t begin, const Affine2D& toScreen, float ppu);
-  bool EnsureTargets(int w, int h);
+  // A run of renderers of one mask and group, and how it reaches the screen.
+  struct MaskedRun {
+    size_t begin = 0, end = 0;       // the run's place in the list: [begin, end)
+    std::vector<size_t> run, later;  // the run's items; unmasked ones moved after it
+    std::vector<MaskItem> shapes;    // the masks that cut it
+    bool inside = true;
+    struct {
+      int x = 0, y = 0, w = 0, h = 0;
+    } region;                        // on the screen, in pixels
+    enum class Way { Nothing, Plain, Clipped, Layer } way = Way::Nothing;
+    SDL_Texture* layer = nullptr;    // Way::Layer: the run cut by its masks, premultiplied
+  };
+  MaskedRun PlanMaskedRun(size_t begin, const Affine2D& toScreen);
+  // Everything a layered run's picture depends on, or empty when it cannot be told
+  // (text and particles change without a sign): an unchanged run keeps its layer.
+  std::vector<float> LayerSignature(const MaskedRun& m, const Affine2D& toScreen);
+  // Draws each layered run, cut by its masks, into a texture of its own, all before the
+  // screen is touched: the screen is then drawn in one go, each switch of target costing
+  // a software renderer a pass over what is queued.
+  void PrepareLayers(const Affine2D& toScreen, float ppu);
+  void DrawMaskedRun(const MaskedRun& m, const Affine2D& toScreen, float ppu);
+  // The texture of layer `k` at least w x h, and the mask target likewise; null when the
+  // renderer cannot draw into textures (then masks clip to their bounding box).
+  SDL_Texture* LayerTarget(size_t k, int w, int h);
+  bool EnsureMaskTarget(int w, int h);
   SDL_Texture* Dot();
 
   SDL_Renderer* renderer_;
@@ -77,9 +109,15 @@ class RenderSystem : public FrameSystem {
   std::vector<ScreenLayer*> layers_;
   DrawList list_;
   std::vector<Vertex> scratch_;
-  SDL_Texture* layerTarget_ = nullptr;
-  SDL_Texture* maskTarget_ = nullptr;
-  int targetW_ = 0, targetH_ = 0;
+  struct Target {
+    SDL_Texture* texture = nullptr;
+    int w = 0, h = 0;
+    std::vector<float> drawn;  // the signature of what it holds; empty: nothing known
+  };
+  std::vector<Target> layerTargets_;  // one a layered run of the frame, kept
+  Target maskTarget_;
+  std::vector<MaskedRun> maskedRuns_;  // this frame's, in drawing order
+  unsigned spriteClears_ = 0;          // the sprite cache's, when the layers were drawn
   bool masksUnsupported_ = false;
   SDL_Texture* dot_ = nullptr;
   bool present_ = true;

@@ -68,6 +68,7 @@ SpriteCache::~SpriteCache() {
 }
 
 void SpriteCache::Clear() {
+  ++clears_;
   DropPrefetched();
   for (auto& [name, e] : entries_)
     if (e.texture && e.texture != placeholder_) SDL_DestroyTexture(e.texture);

@@ -66,6 +66,9 @@ class SpriteCache {
   // Rasterisations Get had to do itself: each one a frame waited for.
   int onDemandRasterisations() const { return onDemand_; }
   int hits() const { return hits_; }
+  // How many times the textures were dropped (Clear, a density change): a texture made
+  // later may take a dropped one's address.
+  unsigned clears() const { return clears_; }
   size_t size() const { return entries_.size(); }
   // The pixels of the textures kept, four bytes each.
   size_t textureBytes() const;
@@ -102,6 +105,7 @@ class SpriteCache {
   int rasterisations_ = 0;
   int onDemand_ = 0;
   int hits_ = 0;
+  unsigned clears_ = 0;
 
   // Shared with the worker, under mutex_.
   std::mutex mutex_;

@@ -5,6 +5,7 @@
 // every group. The mask itself is not drawn.
 
 #include "engine/core/component.h"
+#include "engine/render/render_kind.h"
 #include "engine/render/sprite.h"
 
 namespace engine {
@@ -12,6 +13,7 @@ namespace engine {
 class SpriteMask : public ComponentBase<SpriteMask> {
  public:
   static constexpr const char* kTypeName = "SpriteMask";
+  static constexpr uint8_t kKindTag = kind::kSpriteMask;
   Sprite sprite;
 };
 

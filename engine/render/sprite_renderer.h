@@ -2,6 +2,7 @@
 // Draws a sprite at its object's transform, in the order of engine/render/draw_order.h.
 
 #include "engine/core/component.h"
+#include "engine/render/render_kind.h"
 #include "engine/core/math.h"
 #include "engine/render/affine2d.h"
 #include "engine/render/sprite.h"
@@ -17,6 +18,7 @@ enum class SpriteMaskInteraction { None, VisibleInsideMask, VisibleOutsideMask }
 class SpriteRenderer : public ComponentBase<SpriteRenderer> {
  public:
   static constexpr const char* kTypeName = "SpriteRenderer";
+  static constexpr uint8_t kKindTag = kind::kSpriteRenderer;
 
   Sprite sprite;                 // empty: draws nothing (except Solid, which needs none)
   Color color;                   // multiplies the sprite's colours

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/core/component.h"
+#include "engine/render/render_kind.h"
 #include "engine/core/math.h"
 #include "engine/render/text_cache.h"
 
@@ -13,6 +14,7 @@ namespace engine {
 class TextLabel : public ComponentBase<TextLabel> {
  public:
   static constexpr const char* kTypeName = "TextLabel";
+  static constexpr uint8_t kKindTag = kind::kTextLabel;
   std::string text;  // UTF-8
   Color color{0, 0, 0, 1};
   float fontSize = 0.5f;  // the font's em size in world units

@@ -1,12 +1,17 @@
 #include "engine/storage/data_dir.h"
 
+#include <fcntl.h>
 #include <pwd.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/log.h"
@@ -46,6 +51,62 @@ std::string DefaultDataDir() {
   return home + "/.local/share/" + kGameFolder;
 }
 
+namespace {
+
+constexpr const char* kPhotosFolder = "School";
+
+// The value of `name` in user-dirs.dirs: NAME="$HOME/Pictures" or NAME="/abs/path".
+std::string UserDir(const std::string& text, const std::string& home, std::string_view name) {
+  std::istringstream lines(text);
+  std::string line;
+  std::string found;
+  while (std::getline(lines, line)) {
+    size_t start = line.find_first_not_of(" \t");
+    if (start == std::string::npos || line.compare(start, name.size(), name) != 0) continue;
+    size_t eq = start + name.size();
+    if (eq >= line.size() || line[eq] != '=') continue;
+    std::string value = line.substr(eq + 1);
+    if (value.size() < 2 || value.front() != '"' || value.back() != '"') continue;
+    value = value.substr(1, value.size() - 2);
+    if (value.starts_with("$HOME"))
+      value = home + value.substr(5);
+    else if (!value.starts_with("/"))
+      continue;
+    while (value.size() > 1 && value.back() == '/') value.pop_back();
+    found = value;  // the last line wins, as in the shell
+  }
+  return found == home ? std::string() : found;
+}
+
+std::string ReadSmallFile(const std::string& path) {
+  std::ifstream in(path);
+  std::string text;
+  char buffer[4096];
+  while (in && text.size() < 65536) {
+    in.read(buffer, sizeof buffer);
+    text.append(buffer, static_cast<size_t>(in.gcount()));
+  }
+  return text;
+}
+
+}  // namespace
+
+std::string PhotosDirFrom(const std::string& home, const char* picturesVariable, const std::string& userDirs) {
+  if (picturesVariable && picturesVariable[0] == '/') return std::string(picturesVariable) + "/" + kPhotosFolder;
+  if (home.empty()) return {};
+  std::string pictures = UserDir(userDirs, home, "XDG_PICTURES_DIR");
+  if (pictures.empty()) pictures = home + "/Pictures";
+  return pictures + "/" + kPhotosFolder;
+}
+
+std::string DefaultPhotosDir() {
+  const std::string home = HomeDir();
+  const char* config = std::getenv("XDG_CONFIG_HOME");
+  std::string configDir = config && config[0] == '/' ? std::string(config) : home.empty() ? "" : home + "/.config";
+  std::string userDirs = configDir.empty() ? "" : ReadSmallFile(configDir + "/user-dirs.dirs");
+  return PhotosDirFrom(home, std::getenv("XDG_PICTURES_DIR"), userDirs);
+}
+
 bool EnsureDataDir(const std::string& dir) {
   if (dir.empty()) {
     Log::Warning("data folder: no folder given");
@@ -75,6 +136,18 @@ bool EnsureDataDir(const std::string& dir) {
     return false;
   }
   return true;
+}
+
+DataDirLock::DataDirLock(const std::string& dir, Mode mode) {
+  fd_ = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd_ < 0) return;
+  if (::flock(fd_, (mode == Mode::Shared ? LOCK_SH : LOCK_EX) | LOCK_NB) == 0) return;
+  ::close(fd_);
+  fd_ = -1;
+}
+
+DataDirLock::~DataDirLock() {
+  if (fd_ >= 0) ::close(fd_);
 }
 
 }  // namespace engine

@@ -62,15 +62,6 @@ std::string_view ColumnText(sqlite3_stmt* s, int column) {
   return text ? std::string_view(text, static_cast<size_t>(sqlite3_column_bytes(s, column))) : std::string_view();
 }
 
-// A short, printable form of a text value for the log.
-std::string Quote(std::string_view text) {
-  constexpr size_t kMax = 40;
-  std::string out = "\"";
-  for (char c : text.substr(0, kMax)) out.push_back(static_cast<unsigned char>(c) < 0x20 ? '?' : c);
-  out += text.size() > kMax ? "...\"" : "\"";
-  return out;
-}
-
 bool ParseWhole(std::string_view text, double& out) {
   auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
   return ec == std::errc() && end == text.data() + text.size() && !text.empty();
@@ -96,9 +87,18 @@ std::optional<Stored> FloatFromDouble(double d, std::string& why) {
   return Stored(static_cast<float>(d));
 }
 
-// The value in `column` as a value of `kind`, or nullopt with the reason in
-// `why`. Lenient only where a hand edit is plainly meant: an int or float
-// given as text ('12'), a float given as an integer, an int as 3.0.
+}  // namespace
+
+std::string Quote(std::string_view text) {
+  constexpr size_t kMax = 40;
+  std::string out = "\"";
+  for (char c : text.substr(0, kMax)) out.push_back(static_cast<unsigned char>(c) < 0x20 ? '?' : c);
+  out += text.size() > kMax ? "...\"" : "\"";
+  return out;
+}
+
+// Lenient only where a hand edit is plainly meant: an int or float given as
+// text ('12'), a float given as an integer, an int as 3.0.
 std::optional<Stored> ReadValue(sqlite3_stmt* s, int column, std::string_view kind, std::string& why) {
   int type = sqlite3_column_type(s, column);
   if (kind != "int" && kind != "float" && kind != "string") {
@@ -152,6 +152,8 @@ std::optional<Stored> ReadValue(sqlite3_stmt* s, int column, std::string_view ki
   }
   return Stored(std::make_shared<const std::string>(ColumnText(s, column)));
 }
+
+namespace {
 
 // Reads the rows of `sql` (key, kind, value) into `rows`, logging the ones
 // that hold no valid value. Returns SQLITE_OK or the error that stopped it.
@@ -231,8 +233,9 @@ bool MoveAside(const std::string& file) {
   return true;
 }
 
-// Runs a statement that returns at most one text row (a pragma); its text in `result`.
-int RunPragma(sqlite3* db, const char* sql, std::string* result = nullptr) {
+}  // namespace
+
+int RunPragma(sqlite3* db, const char* sql, std::string* result) {
   sqlite3_stmt* s = nullptr;
   int rc = sqlite3_prepare_v2(db, sql, -1, &s, nullptr);
   if (rc == SQLITE_OK) {
@@ -243,8 +246,6 @@ int RunPragma(sqlite3* db, const char* sql, std::string* result = nullptr) {
   sqlite3_finalize(s);
   return rc;
 }
-
-}  // namespace
 
 // ---- PrefDatabase -------------------------------------------------------------
 

@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <variant>
 #include <vector>
@@ -37,6 +38,16 @@ struct ChangeSet {
   // Puts `newer` on top of these changes.
   void Append(ChangeSet&& newer);
 };
+
+// Shared with the world backups, which read rows the same way.
+// The value in `column` of a row as the store reads a value of `kind`, or
+// nullopt with the reason in `why`.
+std::optional<Stored> ReadValue(sqlite3_stmt* s, int column, std::string_view kind, std::string& why);
+// A short, printable, quoted form of a text from a file, for a message.
+std::string Quote(std::string_view text);
+// Runs a statement that returns at most one text row (a pragma); its text in
+// `result`. SQLITE_OK or the error.
+int RunPragma(sqlite3* db, const char* sql, std::string* result = nullptr);
 
 class PrefDatabase {
  public:

@@ -5,9 +5,11 @@
 #include <mutex>
 #include <system_error>
 #include <thread>
+#include <tuple>
 #include <utility>
 
 #include "engine/core/log.h"
+#include "engine/storage/change_log.h"
 #include "engine/storage/data_dir.h"
 #include "engine/storage/pref_database.h"
 
@@ -40,6 +42,14 @@ struct PrefStore::Impl {
   std::condition_variable wake;     // the writer waits on it
   std::condition_variable written;  // Flush() waits on it
   std::thread writer;
+  prefs::ChangeLog changeLog;  // closed unless asked for
+
+  void LogChange(prefs::Change::Op op, const std::string& key, const prefs::Stored* value) {
+    if (!changeLog.open()) return;
+    prefs::Change c{prefs::SteadyMicros(), op, "-", 0, key};
+    if (value) std::tie(c.kind, c.hash) = prefs::RowOf(*value);
+    changeLog.Append(c);
+  }
 
   // The lookups and changes below run with `mutex` held.
   template <typename T> const T* Find(const std::string& key) const {
@@ -71,6 +81,7 @@ struct PrefStore::Impl {
       it->second = value;
     }
     if (!db) return;
+    LogChange(prefs::Change::Op::Set, key, &value);
     Queued();
     pending.Set(key, std::move(value));
   }
@@ -115,9 +126,9 @@ void PrefStore::Impl::WriterLoop() {
   }
 }
 
-PrefStore::PrefStore(const std::string& dataDir) : impl_(std::make_unique<Impl>()) {
+PrefStore::PrefStore(const std::string& dataDir, const std::string& fileName) : impl_(std::make_unique<Impl>()) {
   if (dataDir.empty()) return;
-  impl_->path = dataDir + "/prefs.sqlite3";
+  impl_->path = dataDir + "/" + fileName;
   if (EnsureDataDir(dataDir)) impl_->db = prefs::PrefDatabase::Open(impl_->path, impl_->values);
   if (impl_->db) {
     try {
@@ -184,6 +195,7 @@ void PrefStore::DeleteKey(const std::string& key) {
   }
   // Queued even when absent in memory: the file may hold a bad row of that key.
   if (!impl_->db) return;
+  impl_->LogChange(prefs::Change::Op::Delete, key, nullptr);
   impl_->Queued();
   impl_->pending.Delete(key);
 }
@@ -193,6 +205,7 @@ void PrefStore::DeleteAll() {
   for (auto& [key, value] : impl_->values) impl_->Release(value);
   impl_->values.clear();
   if (!impl_->db) return;
+  impl_->LogChange(prefs::Change::Op::Clear, "-", nullptr);
   impl_->Queued();
   impl_->pending.DeleteAll();
 }
@@ -221,6 +234,11 @@ std::map<std::string, PrefStore::Value> PrefStore::Snapshot() const {
       out.emplace(key, std::get<float>(value));
   }
   return out;
+}
+
+bool PrefStore::LogChangesTo(const std::string& file) {
+  std::lock_guard lock(impl_->mutex);
+  return impl_->changeLog.Open(file);
 }
 
 bool PrefStore::persistent() const { return impl_->db != nullptr; }

@@ -1,7 +1,7 @@
 #pragma once
 // The preference store: integers, floats and strings by key, kept in SQLite.
 //
-// File: <data dir>/prefs.sqlite3 (mode 0600), one table
+// File: <data dir>/prefs.sqlite3, or another name given (mode 0600), one table
 //   prefs(key TEXT PRIMARY KEY NOT NULL,
 //         kind TEXT NOT NULL CHECK (kind IN ('int', 'float', 'string')), value)
 // Every row is read into memory at open; reads and writes are answered from
@@ -23,11 +23,11 @@ class PrefStore {
  public:
   using Value = std::variant<int32_t, float, std::string>;
 
-  // Opens (creating when needed) `dataDir`/prefs.sqlite3; the folder is made
+  // Opens (creating when needed) `dataDir`/`fileName`; the folder is made
   // 0700 when missing. An empty `dataDir` gives a memory-only store. On any
   // failure (logged) the store still works, from memory only: persistent()
   // is false and nothing outlives the process.
-  explicit PrefStore(const std::string& dataDir);
+  explicit PrefStore(const std::string& dataDir, const std::string& fileName = "prefs.sqlite3");
   // Flushes and closes.
   ~PrefStore();
   PrefStore(const PrefStore&) = delete;
@@ -50,6 +50,10 @@ class PrefStore {
   // store is memory-only or the last write failed (logged; retried later).
   bool Flush();
 
+  // From now on, appends each change to `file` as it is made (engine/storage/change_log.h),
+  // for a kill test to compare with what reached the disk. Changes of a memory-only store
+  // are not logged. False (logged) when the file cannot be opened.
+  bool LogChangesTo(const std::string& file);
   // Every key with its value, for the state dump.
   std::map<std::string, Value> Snapshot() const;
   // False when the store works from memory only.

@@ -4,8 +4,10 @@
 // canvases draw by sortingOrder, then scene order.
 
 #include <cmath>
+#include <vector>
 
 #include "engine/core/component.h"
+#include "engine/render/render_kind.h"
 #include "engine/core/math.h"
 
 namespace engine {
@@ -13,10 +15,21 @@ namespace engine {
 class Canvas : public ComponentBase<Canvas> {
  public:
   static constexpr const char* kTypeName = "Canvas";
+  static constexpr uint8_t kKindTag = kind::kCanvas;
   Vector2 referenceResolution{1920, 1080};
   // 0: scale by the width ratio, 1: by the height ratio, between: a blend of the two.
   float matchWidthOrHeight = 1;
   int sortingOrder = 0;
+
+  Canvas() = default;
+  Canvas(const Canvas& other) : ComponentBase<Canvas>(other), referenceResolution(other.referenceResolution),
+      matchWidthOrHeight(other.matchWidthOrHeight), sortingOrder(other.sortingOrder) {}
+  ~Canvas() override;
+  void OnEnable() override;
+  void OnDisable() override;
+  // The canvases enabled on active objects now, in no set order: the UI draws these
+  // instead of looking through every object for one each frame.
+  static const std::vector<Canvas*>& Enabled();
 
   // Screen pixels per reference pixel on a screen of this size.
   float ScaleFactor(int screenWidth, int screenHeight) const {

@@ -25,6 +25,12 @@ UIPlacement PlaceChild(const UIPlacement& parent, const RectTransform* rt, const
     float ax0 = P.x + rt->anchorMin.x * P.width, ax1 = P.x + rt->anchorMax.x * P.width;
     float ay0 = P.y + rt->anchorMin.y * P.height, ay1 = P.y + rt->anchorMax.y * P.height;
     float w = ax1 - ax0 + rt->sizeDelta.x * s, h = ay1 - ay0 + rt->sizeDelta.y * s;
+    if (rt->maxWidthOfParent > 0 && w > rt->maxWidthOfParent * P.width && w > 0) {
+      const float fit = rt->maxWidthOfParent * P.width / w;
+      w *= fit;
+      h *= fit;
+      out.scale *= fit;
+    }
     // The object's own local position adds to the anchored one, so tweens and clips that
     // move objects move UI elements too.
     Vector3 lp = child.localPosition();
@@ -52,12 +58,12 @@ bool RectTransform::Placement(UIPlacement& out) const {
   std::vector<const SceneObject*> chain;
   const Canvas* canvas = nullptr;
   for (const SceneObject* o = obj; o; o = o->parent()) {
-    if ((canvas = o->GetComponent<Canvas>())) break;
+    if ((canvas = FindKind<const Canvas>(*o))) break;
     chain.push_back(o);
   }
   if (!canvas) return false;
   out = CanvasPlacement(*canvas, Screen::width(), Screen::height());
-  for (auto it = chain.rbegin(); it != chain.rend(); ++it) out = PlaceChild(out, (*it)->GetComponent<RectTransform>(), **it);
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it) out = PlaceChild(out, FindKind<const RectTransform>(**it), **it);
   return true;
 }
 

@@ -9,6 +9,7 @@
 // element and its children about the pivot: whatever moves objects moves UI elements.
 
 #include "engine/core/component.h"
+#include "engine/render/render_kind.h"
 #include "engine/core/math.h"
 #include "engine/render/affine2d.h"
 
@@ -28,11 +29,16 @@ struct UIPlacement {
 class RectTransform : public ComponentBase<RectTransform> {
  public:
   static constexpr const char* kTypeName = "RectTransform";
+  static constexpr uint8_t kKindTag = kind::kRectTransform;
   Vector2 anchorMin{0.5f, 0.5f};
   Vector2 anchorMax{0.5f, 0.5f};
   Vector2 pivot{0.5f, 0.5f};
   Vector2 anchoredPosition{0, 0};  // the pivot from the anchors' reference point, reference pixels
   Vector2 sizeDelta{100, 100};     // size beyond the anchors' span, reference pixels
+  // Above 0: the element, and all under it, shrinks about its pivot to stay within this
+  // share of its parent's width (a title that must keep clear of corner buttons on a
+  // narrow screen). It never grows.
+  float maxWidthOfParent = 0;
 
   // The element's placement now, worked out from its canvas down. False when the object
   // is under no canvas.

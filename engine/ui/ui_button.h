@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/core/component.h"
+#include "engine/render/render_kind.h"
 #include "engine/core/math.h"
 #include "engine/ui/pointer.h"
 #include "engine/ui/ui_event.h"
@@ -18,6 +19,7 @@ namespace engine {
 class UIButton : public ComponentBase<UIButton> {
  public:
   static constexpr const char* kTypeName = "UIButton";
+  static constexpr uint8_t kKindTag = kind::kUIButton;
   bool interactable = true;
   Color pressedColor{0.8f, 0.8f, 0.8f, 1};
   // Set by content: run on a click, on a press, and when that press ends.

@@ -4,6 +4,7 @@
 // of it (loading bars, timers).
 
 #include "engine/core/component.h"
+#include "engine/render/render_kind.h"
 #include "engine/core/math.h"
 #include "engine/render/sprite.h"
 
@@ -14,6 +15,7 @@ enum class ImageFillMethod { None, Horizontal, Vertical, Radial360 };
 class UIImage : public ComponentBase<UIImage> {
  public:
   static constexpr const char* kTypeName = "UIImage";
+  static constexpr uint8_t kKindTag = kind::kUIImage;
   Sprite sprite;  // empty: a filled rectangle
   Color color;
   ImageFillMethod fillMethod = ImageFillMethod::None;

@@ -89,7 +89,7 @@ void DrawImage(RenderContext& ctx, const UIImage& img, const UIPlacement& p) {
     spriteSize = t.worldSize;
   }
   Color tint = img.color;
-  if (const auto* b = img.gameObject()->GetComponent<UIButton>(); b && b->isPressed()) tint = Multiply(tint, b->pressedColor);
+  if (const auto* b = FindKind<const UIButton>(*img.gameObject()); b && b->isPressed()) tint = Multiply(tint, b->pressedColor);
   if (img.tiled && tex && spriteSize.x > 0 && spriteSize.y > 0 && p.rect.height > 0) {
     DrawTiled(ctx, tex, p, spriteSize, tint);
     return;
@@ -136,8 +136,8 @@ void DrawText(RenderContext& ctx, const UIText& t, const UIPlacement& p) {
 bool IsRaycastTarget(const SceneObject& o) {
   for (auto& c : o.components()) {
     if (!c->enabled()) continue;
-    if (auto* img = dynamic_cast<const UIImage*>(c.get()); img && img->raycastTarget) return true;
-    if (auto* txt = dynamic_cast<const UIText*>(c.get()); txt && txt->raycastTarget) return true;
+    if (auto* img = KindCast<UIImage>(*c); img && img->raycastTarget) return true;
+    if (auto* txt = KindCast<UIText>(*c); txt && txt->raycastTarget) return true;
   }
   return false;
 }
@@ -147,27 +147,32 @@ bool IsRaycastTarget(const SceneObject& o) {
 void UISystem::Walk(const Visitor& visit) const {
   if (!Runtime::HasCurrent()) return;
   Runtime& rt = Runtime::Current();
+  // The first canvas of each object that has one, of the two scenes, in scene order
+  // (the active scene first, depth first), then stably by sorting order.
   struct Root {
     const Canvas* canvas;
-    size_t order;
+    std::vector<int> place;  // the scene, then the sibling index at each level from the root
   };
   std::vector<Root> roots;
-  for (const Scene* s : {static_cast<const Scene*>(rt.activeScene()), static_cast<const Scene*>(&rt.persistentScene())}) {
-    if (!s) continue;
-    s->ForEachObject(
-        [&](SceneObject& o) {
-          if (auto* c = o.GetComponent<Canvas>(); c && c->enabled() && !o.isDestroyed()) roots.push_back({c, roots.size()});
-          return true;
-        },
-        false);
+  const Scene* scenes[2] = {rt.activeScene(), &rt.persistentScene()};
+  for (const Canvas* c : Canvas::Enabled()) {
+    const SceneObject& o = *c->gameObject();
+    const int scene = o.scene() == scenes[0] ? 0 : o.scene() == scenes[1] ? 1 : -1;
+    if (scene < 0 || !c->isActiveAndEnabled() || o.isDestroyed() || FindKind<const Canvas>(o) != c) continue;
+    Root r{c, {}};
+    for (const SceneObject* p = &o; p; p = p->parent()) r.place.push_back(p->GetSiblingIndex());
+    r.place.push_back(scene);
+    std::reverse(r.place.begin(), r.place.end());
+    roots.push_back(std::move(r));
   }
+  std::sort(roots.begin(), roots.end(), [](const Root& a, const Root& b) { return a.place < b.place; });
   std::stable_sort(roots.begin(), roots.end(),
                    [](const Root& a, const Root& b) { return a.canvas->sortingOrder < b.canvas->sortingOrder; });
   const int W = Screen::width(), H = Screen::height();
   std::function<void(const SceneObject&, const UIPlacement&)> visitChildren = [&](const SceneObject& o, const UIPlacement& p) {
     for (auto& ch : o.children()) {
-      if (!ch->activeSelf() || ch->isDestroyed() || ch->GetComponent<Canvas>()) continue;  // a nested canvas is its own root
-      UIPlacement cp = PlaceChild(p, ch->GetComponent<RectTransform>(), *ch);
+      if (!ch->activeSelf() || ch->isDestroyed() || FindKind<const Canvas>(*ch)) continue;  // a nested canvas is its own root
+      UIPlacement cp = PlaceChild(p, FindKind<const RectTransform>(*ch), *ch);
       visit(*ch, cp);
       visitChildren(*ch, cp);
     }
@@ -184,8 +189,8 @@ void UISystem::DrawScreen(RenderContext& ctx) {
   Walk([&](const SceneObject& o, const UIPlacement& p) {
     for (auto& c : o.components()) {
       if (!c->enabled()) continue;
-      if (auto* img = dynamic_cast<const UIImage*>(c.get())) DrawImage(ctx, *img, p);
-      else if (auto* txt = dynamic_cast<const UIText*>(c.get())) DrawText(ctx, *txt, p);
+      if (auto* img = KindCast<UIImage>(*c)) DrawImage(ctx, *img, p);
+      else if (auto* txt = KindCast<UIText>(*c)) DrawText(ctx, *txt, p);
     }
   });
 }

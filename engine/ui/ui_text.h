@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/core/component.h"
+#include "engine/render/render_kind.h"
 #include "engine/core/math.h"
 
 namespace engine {
@@ -13,6 +14,7 @@ enum class TextAnchor { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCe
 class UIText : public ComponentBase<UIText> {
  public:
   static constexpr const char* kTypeName = "UIText";
+  static constexpr uint8_t kKindTag = kind::kUIText;
   std::string text;  // UTF-8
   Color color{0, 0, 0, 1};
   float fontSize = 36;  // reference pixels (em size)

@@ -32,6 +32,8 @@ constexpr float kDropLocalY = 3;         // below this in the hoop, the ball dro
 constexpr float kFellOutY = -8.5f;       // a drop below this left the hall
 constexpr float kColliderOffSeconds = 0.1f;
 constexpr float kRecheckSeconds = 0.2f;
+constexpr float kStillSquared = 1e-6f;  // moved less than 1/1000 of a unit between two checks
+constexpr float kRollInSpeed = 1.0f;
 
 }  // namespace
 
@@ -136,8 +138,19 @@ engine::Routine BasketballBehaviour::ActivateAfterCollisionAttributes(float time
     co_return;
   }
   co_await engine::WaitSeconds(timeOut);
-  // Still on the rim: look again until it has dropped below the hoop's lip.
-  while (gameObject()->localPosition().y >= kDropLocalY) co_await engine::WaitSeconds(kRecheckSeconds);
+  // Still on the rim: look again until it has dropped below the hoop's lip. A ball that
+  // came to rest on an end of the rim would wait there for ever, out of every finger's
+  // way and never saved: it is rolled off towards the middle of the hoop.
+  engine::Vector2 last = gameObject()->position().xy();
+  while (gameObject()->localPosition().y >= kDropLocalY) {
+    co_await engine::WaitSeconds(kRecheckSeconds);
+    const engine::Vector2 now = gameObject()->position().xy();
+    if (rigidbody && target && (now - last).SqrMagnitude() < kStillSquared) {
+      engine::Log::Info("basketball ", gameObject()->Path(), " rests on the rim; it rolls into the hoop");
+      rigidbody->velocity = {target->position().x >= now.x ? kRollInSpeed : -kRollInSpeed, 0};
+    }
+    last = now;
+  }
   dropCheck_ = 0;
   isThrowned = true;
   SetOwnTrigger(true);

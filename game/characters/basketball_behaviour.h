@@ -57,7 +57,8 @@ class BasketballBehaviour : public engine::ComponentBase<BasketballBehaviour> {
   // Let go above the hoop: drops into it behind the net.
   void ReleaseBallTopOfPota();
   // After `timeOut`, once the ball is below local y 3 in the hoop, it drops through as
-  // a trigger; above that it looks again every 0.2 s.
+  // a trigger; above that it looks again every 0.2 s, and a ball found resting on the
+  // rim is rolled towards the middle of the hoop.
   engine::Routine ActivateAfterCollisionAttributes(float timeOut);
 
   // The launch velocity that brings a ball from `from` to `to` in `seconds` under

@@ -143,7 +143,9 @@ void CharacterBehaviour::OnHeld() {
 }
 
 void CharacterBehaviour::BringObjectToFront() {
-  characterPunchTween.Pause();
+  // Ended, not paused: a bounce left waiting would have nothing to spring back to, and one
+  // still running would shake the child in the finger.
+  characterPunchTween.Kill();
   engine::SceneObject* self = gameObject();
   self->SetParent(nullptr, true);
   if (auto* drag = DragAndDropWithMultipleTouch::Instance) self->SetPosition(self->position() + drag->dragDropOffset);
@@ -332,6 +334,8 @@ void CharacterBehaviour::SeatInHolder(engine::SceneObject* holder) {
                          "\" without a holder under it; it stays where it was let go");
     return;
   }
+  // One slide at a time: an earlier one still running would pull towards the old seat.
+  characterSettleTween.Kill();
   characterSettleTween = engine::Tweens::LocalMove(gameObject(), seat->characterSettlePosition, settleTweenSpeed)
                              .SetSpeedBased()
                              .SetOwner(this)
@@ -348,6 +352,7 @@ void CharacterBehaviour::CheckAndSetSettleTweenSpeed() {
 }
 
 void CharacterBehaviour::CharacterPunchTween() {
+  characterPunchTween.Kill();  // two bounces at once would each spring back to a different place
   characterPunchTween = engine::Tweens::PunchPosition(gameObject(), {0, 1, 0}, 0.2f, 10, 1.0f);
 }
 

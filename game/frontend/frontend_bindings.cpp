@@ -18,7 +18,10 @@
 #include "game/frontend/fbs.h"
 #include "game/frontend/loading_controller.h"
 #include "game/frontend/logo_controller.h"
+#include "game/frontend/photo_controller.h"
+#include "game/frontend/lost_and_found_controller.h"
 #include "game/frontend/menu_ui_controller.h"
+#include "game/frontend/player_selection_controller.h"
 #include "game/frontend/screen_video_controller.h"
 #include "game/frontend/splash.h"
 #include "game/frontend/tutorial_controller.h"
@@ -104,13 +107,24 @@ void RegisterFrontendComponents(engine::ComponentRegistry& r) {
       .Field("backgroundRight", &MenuUIController::backgroundRight)
       .Field("mountainPartsContainer", &MenuUIController::mountainPartsContainer)
       .Field("cloudsRectTransform", &MenuUIController::cloudsRectTransform)
-      .Field("backgroundMusic", &MenuUIController::backgroundMusic);
+      .Field("backgroundMusic", &MenuUIController::backgroundMusic)
+      .Field("lostAndFoundBox", &MenuUIController::lostAndFoundBox)
+      .Field("playersPanel", &MenuUIController::playersPanel);
+  r.Add<LostAndFoundController>()
+      .Field("fillRing", &LostAndFoundController::fillRing)
+      .Field("foundSound", &LostAndFoundController::foundSound);
   r.Add<LoadingController>()
       .Field("loadingBackgrounds", &LoadingController::loadingBackgrounds)
       .Field("loadingBackgroundObjects", &LoadingController::loadingBackgroundObjects)
       .Field("loadingBarFill", &LoadingController::loadingBarFill)
       .Field("loadingBackground", &LoadingController::loadingBackground)
       .Field("loadingContainer", &LoadingController::loadingContainer);
+  r.Add<PlayerSelectionController>()
+      .Field("players", &PlayerSelectionController::players)
+      .Field("chosenRings", &PlayerSelectionController::chosenRings)
+      .Field("menu", &PlayerSelectionController::menu)
+      .Field("loading", &PlayerSelectionController::loading)
+      .Field("chooseSound", &PlayerSelectionController::chooseSound);
   r.Add<ScreenVideoController>();
   r.Add<DialogManager>().Field("dialogPopUpTemplate", &DialogManager::dialogPopUpTemplate);
   r.Add<DialogPopUpController>()
@@ -122,6 +136,10 @@ void RegisterFrontendComponents(engine::ComponentRegistry& r) {
   r.Add<TutorialController>()
       .Field("tutorialHand1", &TutorialController::tutorialHand1)
       .Field("tutorialHand2", &TutorialController::tutorialHand2);
+  r.Add<PhotoController>()
+      .Field("hiddenInPhoto", &PhotoController::hiddenInPhoto)
+      .Field("flash", &PhotoController::flash)
+      .Field("shutterSound", &PhotoController::shutterSound);
   r.Add<UIButtonBehaviour>()
       .Field("buttonOffSprite", &UIButtonBehaviour::buttonOffSprite)
       .Field("buttonOnSprite", &UIButtonBehaviour::buttonOnSprite)

@@ -36,6 +36,8 @@ class LoadingController : public engine::ComponentBase<LoadingController>, publi
 
   // The group shown by the last LoadGameScene, or -1.
   int shownGroup() const { return shownGroup_; }
+  // True once play is pressed: the school is on its way.
+  bool isLoading() const { return loading_; }
 
  private:
   int shownGroup_ = -1;

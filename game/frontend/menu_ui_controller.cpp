@@ -71,13 +71,9 @@ void MenuUIController::Update() {
     return;
   }
   if (!isHoldingResetButton) return;
-  // Summed in double: 120 frames of 1/60 s add up to 1.9999988 in float, a frame short of the hold.
-  heldSeconds_ += engine::Time::deltaTime();
-  timerToReset = static_cast<float>(heldSeconds_);
-  requiredSecondsToReset = static_cast<float>(std::fmod(heldSeconds_, 60.0));
-  if (requiredSecondsToReset < Constants::REQUIRED_SECONDS_TO_RESET) {
-    if (resetButtonFillCircle)
-      resetButtonFillCircle->fillAmount = 1 - requiredSecondsToReset / Constants::REQUIRED_SECONDS_TO_RESET;
+  if (!resetGate_.Advance(engine::Time::deltaTime(), resetButtonFillCircle)) {
+    timerToReset = static_cast<float>(resetGate_.heldSeconds());
+    requiredSecondsToReset = static_cast<float>(std::fmod(resetGate_.heldSeconds(), 60.0));
     return;
   }
   ResetGame();
@@ -89,7 +85,6 @@ void MenuUIController::ResetGame() {
   if (resetButtonFillCircle) resetButtonFillCircle->fillAmount = 1;
   isHoldingResetButton = false;
   timerToReset = requiredSecondsToReset = 0;
-  heldSeconds_ = 0;
   PlayerPrefsUtils::ResetAllSavings();
   engine::PlayerPrefs::DeleteAll();
   SetResetMusic();
@@ -99,9 +94,8 @@ void MenuUIController::ResetGame() {
 
 void MenuUIController::SetResetFlag(bool isHolding) {
   if (!isAvaliableToReset) return;
-  if (resetButtonFillCircle) resetButtonFillCircle->fillAmount = 1;
+  resetGate_.SetHolding(isHolding, resetButtonFillCircle);
   timerToReset = requiredSecondsToReset = 0;
-  heldSeconds_ = 0;
   isHoldingResetButton = isHolding;
 }
 
@@ -129,12 +123,16 @@ void MenuUIController::SettingOn() {
   Show(settingButtonImage, settingButtonPressed);
   SetActive(musicButtonImage, true);
   SetActive(soundButtonImage, true);
+  if (lostAndFoundBox) lostAndFoundBox->SetActive(true);
+  if (playersPanel) playersPanel->SetActive(false);
 }
 
 void MenuUIController::SettingOff() {
   Show(settingButtonImage, settingButtonDefault);
   SetActive(musicButtonImage, false);
   SetActive(soundButtonImage, false);
+  if (lostAndFoundBox) lostAndFoundBox->SetActive(false);
+  if (playersPanel) playersPanel->SetActive(true);
 }
 
 void MenuUIController::resetSettingButton() {

@@ -9,6 +9,7 @@
 #include "engine/render/sprite.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/ui_event.h"
+#include "game/frontend/held_button_gate.h"
 
 namespace engine {
 class AudioSource;
@@ -52,6 +53,11 @@ class MenuUIController : public engine::ComponentBase<MenuUIController>, public 
   float requiredSecondsToReset = 0;
   engine::Tween timeToResetSettingButtonTween;
   bool isAvaliableToReset = true;
+  // Shown with the switches: the lost-and-found box (lost_and_found_controller.h).
+  engine::SceneObject* lostAndFoundBox = nullptr;
+  // Hidden while the settings are open: the players' pictures, which the settings' column
+  // covers on narrow screens, and which must not change whose world the box acts on.
+  engine::SceneObject* playersPanel = nullptr;
 
   void Awake() override;
   void OnDestroy() override;
@@ -80,7 +86,7 @@ class MenuUIController : public engine::ComponentBase<MenuUIController>, public 
   void ResetGame();
   void SecondHalfOfResetAnimation();
   void RestartPendingClosing();
-  double heldSeconds_ = 0;
+  HeldButtonGate resetGate_;
 };
 
 }  // namespace game

@@ -29,6 +29,11 @@ void PropsOverTrigger::Remove(const engine::SceneObject* prop) {
   std::erase_if(entries_, [prop](const Entry& e) { return e.prop == prop || e.life.expired(); });
 }
 
+bool PropsOverTrigger::Contains(const engine::SceneObject* prop) const {
+  return std::any_of(entries_.begin(), entries_.end(),
+                     [prop](const Entry& e) { return e.prop == prop && !e.life.expired(); });
+}
+
 size_t PropsOverTrigger::Count(const engine::SceneObject* except) const {
   return static_cast<size_t>(std::count_if(entries_.begin(), entries_.end(), [except](const Entry& e) {
     return e.prop != except && !e.life.expired();

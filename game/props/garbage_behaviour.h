@@ -26,6 +26,7 @@ class PropsOverTrigger {
  public:
   void Add(engine::SceneObject* prop);
   void Remove(const engine::SceneObject* prop);
+  bool Contains(const engine::SceneObject* prop) const;
   // Living props inside, other than `except`.
   size_t Count(const engine::SceneObject* except = nullptr) const;
 

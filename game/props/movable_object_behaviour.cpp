@@ -499,6 +499,25 @@ void MovableObjectBehaviour::UpdateObjectAttributesAfterChangesOnParentAndPositi
   PlayerPrefsUtils::SetMOVABLE_OBJECTS(container->savedMovableObjectModelsList);
 }
 
+void MovableObjectBehaviour::PutAway(engine::SceneObject* place, engine::Vector3 position) {
+  engine::SceneObject* self = gameObject();
+  for (engine::Tween* t : {&slideTween_, &objectReleasedTween, &objectGrownScaleTween, &objectNormalScaleTween})
+    if (*t) t->Kill();
+  if (mRigidbody) mRigidbody->SetBodyType(engine::RigidbodyType2D::Static);
+  isHeld = isReleased = isSettledToHand = isCollidedWithHand = false;
+  isSettled = true;
+  if (place) self->SetParent(place, true);
+  self->SetLocalPosition(position);
+  self->SetLocalEulerAngles(engine::Vector3::zero());
+  self->SetLocalScale(Constants::OBJECT_NORMAL_SCALE);
+  if (sonarObjectBehaviour) sonarObjectBehaviour->collidedObject = nullptr;
+  SetSortingOrder(defaultSortingOrder);
+  SetMaskInteraction();
+  self->tag = std::string(Constants::TAG_OBJECT_MOVABLE);
+  fallGuard_.Rested(self->position());
+  UpdateObjectAttributesAfterChangesOnParentAndPosition();
+}
+
 // --- limited-position props ---
 
 void MovableObjectBehaviour::CheckCurrentPositionToMoveLimitedPosition() {

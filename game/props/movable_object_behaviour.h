@@ -145,6 +145,10 @@ class MovableObjectBehaviour : public engine::ComponentBase<MovableObjectBehavio
   // Rewrites the prop's record from its current parent and place, then saves
   // the whole prop list (also when the prop has no record).
   void UpdateObjectAttributesAfterChangesOnParentAndPosition();
+  // Puts the prop away under `place` (kept when null) at the local `position`, at once and
+  // silently: upright, at its normal size, at rest there (tagged "TAG_OBJECT_MOVABLE",
+  // taken by the next finger) and saved. Any slide, punch or scale tween ends.
+  void PutAway(engine::SceneObject* place, engine::Vector3 position);
   // --- limited-position props ---
   // Lift-off: back under its fixture, it snaps in 0.15 s to its fixed position when
   // that is free and less than 1.0 away, else glides home; tagged "TAG_OBJECT_MOVABLE"

@@ -38,12 +38,7 @@ void SonarObjectBehaviourOnObjects::OnTriggerEnter2D(engine::Collider2D& other) 
   engine::SceneObject* self = prop_->gameObject();
   const bool moving = self->CompareTag(Constants::TAG_OBJECT_MOVING);
 
-  if (x->CompareTag(Constants::TAG_GARBAGE) && moving && !prop_->isPersistent) {
-    if (GarbageBehaviour* bin = GarbageBehaviour::Instance) {
-      (IsFront(*x) ? bin->transformsInteractingWithGarbageFront : bin->transformsInteractingWithGarbage).Add(self);
-      bin->StartCoroutine(bin->OpenGarbageCover());
-    }
-  }
+  if (x->CompareTag(Constants::TAG_GARBAGE) && moving && !prop_->isPersistent) OverTheBin(*x);
   if (IsFloor(*x) && prop_->isReleased && !prop_->isSettledToHand) prop_->OnSettled(x, ParentType::LAYER);
   if (x->CompareTag(Constants::TAG_OBJECT_UNMOVABLE) && prop_->isReleased && !prop_->isSettledToHand) {
     // A full holder or slot container lets the prop fall on.
@@ -57,9 +52,24 @@ void SonarObjectBehaviourOnObjects::OnTriggerEnter2D(engine::Collider2D& other) 
     collidedObject = x;
 }
 
+void SonarObjectBehaviourOnObjects::OverTheBin(const engine::SceneObject& trigger) {
+  GarbageBehaviour* bin = GarbageBehaviour::Instance;
+  if (!bin) return;
+  PropsOverTrigger& over = IsFront(trigger) ? bin->transformsInteractingWithGarbageFront : bin->transformsInteractingWithGarbage;
+  engine::SceneObject* self = prop_->gameObject();
+  if (over.Contains(self)) return;
+  over.Add(self);
+  bin->StartCoroutine(bin->OpenGarbageCover());
+}
+
 void SonarObjectBehaviourOnObjects::OnTriggerStay2D(engine::Collider2D& other) {
   if (!prop_) return;
   engine::SceneObject* x = other.gameObject();
+  // Picked up with the sensor already inside the bin (a child beside the bin, turned
+  // towards it, holds the prop there): that contact began at rest and had no enter.
+  if (x->CompareTag(Constants::TAG_GARBAGE) && prop_->gameObject()->CompareTag(Constants::TAG_OBJECT_MOVING) &&
+      !prop_->isReleased && !prop_->isPersistent)
+    OverTheBin(*x);
   // Let go on the floor itself (the sensor already inside it when the finger lifts): that
   // contact had its enter while carried, and without this the prop would fall through.
   if (IsFloor(*x) && prop_->isReleased && !prop_->isSettledToHand && !prop_->isDeleted) {

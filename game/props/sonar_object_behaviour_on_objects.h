@@ -32,6 +32,9 @@ class SonarObjectBehaviourOnObjects : public engine::ComponentBase<SonarObjectBe
   void OnTriggerExit2D(engine::Collider2D& other) override;
 
  private:
+  // Counts the held prop over the bin (front or back trigger) once, and opens the lid.
+  void OverTheBin(const engine::SceneObject& trigger);
+
   MovableObjectBehaviour* prop_ = nullptr;
 };
 

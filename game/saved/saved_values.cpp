@@ -19,7 +19,30 @@ void Kept(const engine::SceneObject& object, std::string_view field, engine::Vec
                        saved.z, "), which cannot be; it keeps (", kept.x, ", ", kept.y, ", ", kept.z, ")");
 }
 
+// Names the member in `out` unless an earlier one is named already.
+template <typename Enum> void Unknown(std::string& out, const char* member, Enum value) {
+  if (out.empty() && EnumName(value) == "unknown")
+    out = std::string(member) + " " + std::to_string(static_cast<int64_t>(value));
+}
+
 }  // namespace
+
+std::string UnknownEnumMember(const MovableModel& r) {
+  std::string out;
+  Unknown(out, "Type", r.Type);
+  Unknown(out, "DefaultParentType", r.DefaultParentType);
+  Unknown(out, "CurrentParentType", r.CurrentParentType);
+  Unknown(out, "HandType", r.HandType);
+  Unknown(out, "MovementType", r.MovementType);
+  return out;
+}
+
+std::string UnknownEnumMember(const CharacterModel& r) {
+  std::string out;
+  Unknown(out, "DefaultParentType", r.DefaultParentType);
+  Unknown(out, "CurrentParentType", r.CurrentParentType);
+  return out;
+}
 
 bool IsUsableSavedPosition(engine::Vector3 p) { return Finite(p) && Within(p); }
 bool IsUsableSavedRotation(engine::Vector3 r) { return Finite(r); }

@@ -27,6 +27,12 @@ using engine::Vector3;
 
 CameraMovementController* CameraMovementController::Instance = nullptr;
 
+float CameraMovementController::LeftEdgeLimit(float rowLeft, float h) {
+  // The row is lined up so that x 0 shows its left end on a wide screen; a narrower one
+  // must go further left to get there.
+  return std::min(0.0f, rowLeft + h);
+}
+
 float CameraMovementController::RightEdgeLimit(float rowRight, float h, float left) {
   // A view wider than the row stays at its left end.
   return std::max(left, rowRight - h);
@@ -75,15 +81,10 @@ std::optional<CameraMovementController::Span> CameraMovementController::RowSpan(
 }
 
 void CameraMovementController::Start() {
-  const engine::Camera* cam = gameObject()->GetComponent<engine::Camera>();
-  if (!cam) cam = engine::Camera::main();
+  const engine::Camera* cam = ViewCamera();
   FollowScreen(cam);
   engine::Log::Debug("camera: swipeOptimizer ", swipeOptimizer);
-  float h = cam ? cam->aspect() * cam->orthographicSize : 0;
-  leftEdgeLimitForXPosition = 0;
-  // The row was lined up with the left screen edge before this, so its span is final.
-  std::optional<Span> row = RowSpan();
-  rightEdgeLimitForXPosition = RightEdgeLimit(row ? row->right : 0, h, leftEdgeLimitForXPosition);
+  SetEdgeLimits(HalfViewWidth(cam));
 
   float saved = PlayerPrefsUtils::CAMERA_POSITION();
   float x = ClampX(saved);
@@ -92,6 +93,33 @@ void CameraMovementController::Start() {
                          rightEdgeLimitForXPosition, " on this screen; the camera starts at ", x);
   gameObject()->SetPosition({x, 0, kCameraZ});
   cameraFollowPosition = gameObject()->position();
+}
+
+const engine::Camera* CameraMovementController::ViewCamera() const {
+  const engine::Camera* cam = gameObject()->GetComponent<engine::Camera>();
+  return cam ? cam : engine::Camera::main();
+}
+
+float CameraMovementController::HalfViewWidth(const engine::Camera* cam) {
+  return cam ? cam->aspect() * cam->orthographicSize : 0;
+}
+
+void CameraMovementController::SetEdgeLimits(float h) {
+  limitsHalfWidth_ = h;
+  // The row was lined up with the left screen edge before the first frame, so its span is final.
+  std::optional<Span> row = RowSpan();
+  leftEdgeLimitForXPosition = row ? LeftEdgeLimit(row->left, h) : 0;
+  rightEdgeLimitForXPosition = RightEdgeLimit(row ? row->right : 0, h, leftEdgeLimitForXPosition);
+}
+
+void CameraMovementController::FollowViewWidth() {
+  float h = HalfViewWidth(ViewCamera());
+  if (h == limitsHalfWidth_) return;
+  // A resized window or a turned screen: the ends of the row stay just in reach.
+  SetEdgeLimits(h);
+  float x = ClampX(gameObject()->position().x);
+  if (x != gameObject()->position().x) SetCameraX(x);
+  cameraFollowPosition.x = ClampX(cameraFollowPosition.x);
 }
 
 float CameraMovementController::ClampX(float x) const {
@@ -106,6 +134,7 @@ void CameraMovementController::SetCameraX(float x) {
 }
 
 void CameraMovementController::Update() {
+  FollowViewWidth();
   float dt = engine::Time::deltaTime();
   float step = movementAmountWithObject * dt;
   if (isReadyToMoveRightWithObject) {

@@ -81,6 +81,9 @@ class CameraMovementController : public engine::ComponentBase<CameraMovementCont
   };
   std::optional<Span> RowSpan() const;
 
+  // The lowest camera x for a row starting at `rowLeft` seen with a half view width `h`:
+  // 0, or less where the view's left edge must go further to meet the start of the row.
+  static float LeftEdgeLimit(float rowLeft, float h);
   // The highest camera x for a row ending at `rowRight` seen with a half view width `h`,
   // never below `left`: the view's right edge meets the end of the row.
   static float RightEdgeLimit(float rowRight, float h, float left);
@@ -94,6 +97,14 @@ class CameraMovementController : public engine::ComponentBase<CameraMovementCont
   void KillGlideForSwipe();
   void GlideEnded();
   void FollowScreen(const engine::Camera* cam);
+  const engine::Camera* ViewCamera() const;  // its own camera, else the main one
+  static float HalfViewWidth(const engine::Camera* cam);
+  // The limits for a view `h` units wide each side of the camera.
+  void SetEdgeLimits(float h);
+  // Sets the limits again when the view's width changed since, keeping the camera within.
+  void FollowViewWidth();
+
+  float limitsHalfWidth_ = -1;  // the half view width the limits were set for
 };
 
 }  // namespace game

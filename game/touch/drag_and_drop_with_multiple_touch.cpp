@@ -240,7 +240,10 @@ void DragAndDropWithMultipleTouch::Release(const Touch& touch) {
   it->second.released = true;
   SceneObject* o = it->second.gameObject;
   if (!it->second.life.expired()) {
-    if (o->CompareTag(Constants::TAG_OBJECT_CHARACTER)) {
+    if (CarriedByAnotherFinger(touch.fingerId, o)) {
+      // Two fingers on one child: it goes only with the last of them, or it would fall,
+      // land and be saved while still in a finger.
+    } else if (o->CompareTag(Constants::TAG_OBJECT_CHARACTER)) {
       ReleaseCharacter(o);
     } else if (Contains(o->tag, Constants::TAG_OBJECT_MOVING)) {
       ReleaseProp(o, it->second);
@@ -443,6 +446,14 @@ void DragAndDropWithMultipleTouch::ClearEdgeFlags() {
     cmc->isReadyToMoveLeftWithObject = false;
     cmc->isReadyToMoveRightWithObject = false;
   }
+}
+
+bool DragAndDropWithMultipleTouch::CarriedByAnotherFinger(int fingerId, const SceneObject* object) const {
+  // A tappable object hears every finger's end: only what fingers carry waits for the last.
+  if (object->CompareTag(Constants::TAG_OBJECT_TOUCHABLE)) return false;
+  for (const auto& [finger, entry] : touchedObjectsDictionary)
+    if (finger != fingerId && entry.gameObject == object && !entry.released && !entry.life.expired()) return true;
+  return false;
 }
 
 DraggingObjectModel* DragAndDropWithMultipleTouch::LiveEntry(int fingerId) {

@@ -18,6 +18,8 @@
 // swipes from where it began.
 //
 // Nothing is lifted before its finger drags: a tap leaves what it took where it was.
+// A second finger may take a carried child too; the child is let go only when the last
+// finger that carries it lifts (or is cancelled).
 // Any finger that carries a freely movable object into an edge band scrolls the camera,
 // whatever the other fingers do. A touch that meets no collider takes the nearest thing
 // a finger can take within kReachMillimetres of it on the physical screen, so small
@@ -138,6 +140,8 @@ class DragAndDropWithMultipleTouch : public engine::ComponentBase<DragAndDropWit
   void KeepWithinRow(engine::SceneObject* object) const;
   // The entry of that finger that still drives its object, or null (dropped when its object is gone).
   DraggingObjectModel* LiveEntry(int fingerId);
+  // A finger other than `fingerId` still carries `object` (a child taken by two fingers).
+  bool CarriedByAnotherFinger(int fingerId, const engine::SceneObject* object) const;
 
   int screenWidthSeen_ = -1;
   std::uint64_t nextSerial_ = 0;

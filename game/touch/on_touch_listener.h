@@ -26,6 +26,7 @@ class OnTouchListener : public engine::Component {
 template <typename T> class OnTouchListenerBase : public OnTouchListener {
  public:
   std::string_view TypeName() const override { return T::kTypeName; }
+  uint8_t FrameHooks() const override { return engine::FrameHooksOf(static_cast<const T&>(*this)); }
   std::unique_ptr<engine::Component> Clone() const override {
     return std::make_unique<T>(static_cast<const T&>(*this));
   }

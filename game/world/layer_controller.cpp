@@ -1,5 +1,7 @@
 #include "game/world/layer_controller.h"
 
+#include <sstream>
+
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
 #include "game/characters/character_behaviour.h"
@@ -69,6 +71,53 @@ engine::SceneObject* MapParent(const SectionsContainerController& container, con
   return nullptr;
 }
 
+// What makes a record no place the child can have left the object: a member that
+// holds no value of its enumeration, or a place out of all reach. Empty when none.
+template <typename Model> std::string Nonsense(const Model& record) {
+  if (std::string member = UnknownEnumMember(record); !member.empty()) return "has the " + member + ", which cannot be";
+  if (!IsUsableSavedPosition(record.CurrentPosition)) {
+    std::ostringstream s;
+    s << "has the CurrentPosition (" << record.CurrentPosition.x << ", " << record.CurrentPosition.y << ", "
+      << record.CurrentPosition.z << "), which cannot be";
+    return s.str();
+  }
+  return "";
+}
+
+// A parent that would hang under the object itself.
+std::string Circular(const engine::SceneObject& object, const engine::SceneObject& parent) {
+  if (!parent.IsChildOf(&object)) return "";
+  return "names \"" + parent.Path() + "\" as its parent, which hangs under it";
+}
+
+// The record is not followed: the object stays as the scene built it and its record is
+// made again from that, so the next save writes a place that can be.
+template <typename Model, typename Behaviour>
+void KeepAsBuilt(const engine::SceneObject& object, std::string_view why, Model& record, Behaviour& behaviour,
+                 Model (Behaviour::*describe)()) {
+  engine::Log::Warning("restore: the record of \"", object.Path(), "\" ", why,
+                       "; the object stays where the scene built it");
+  record = (behaviour.*describe)();
+}
+
+// The prop other than `object` that `hand` holds and keeps by its own record (or as
+// built, without one); null when the hand is free for `object`.
+const engine::SceneObject* HeldToStay(const engine::SceneObject& hand, const engine::SceneObject& object,
+                                      std::vector<MovableModel>& records, const MovableModel& wanted) {
+  for (const auto& child : hand.children()) {
+    const engine::SceneObject* held = child.get();
+    if (held == &object) continue;
+    auto* prop = held->GetComponent<MovableObjectBehaviour>();
+    if (!prop) continue;
+    const MovableModel* own = FindRecord(records, prop->GenerateMovableObjectId());
+    if (!own) return held;
+    if (!own->IsDeleted && own->CurrentParentType == ParentType::CHARACTER &&
+        own->CurrentParentId == wanted.CurrentParentId && own->HandType == wanted.HandType)
+      return held;
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 const std::string& LayerController::GenerateLayerId() {
@@ -105,11 +154,19 @@ void LayerController::SetChangedPositionAndParentOnStart() {
     if (container->characterObjectsDictionary.Find(id) != object) continue;
     CharacterModel* record = FindRecord(*savedCharacterObjectModelsListInsideLayer, id);
     if (!record) continue;
+    if (std::string why = Nonsense(*record); !why.empty()) {
+      KeepAsBuilt(*object, why, *record, *character, &CharacterBehaviour::GenerateCharacterModelOnFirstSetUp);
+      continue;
+    }
 
     bool handled = false;
     engine::SceneObject* parent = MapParent(*container, *object, record->CurrentParentType, record->CurrentParentId, handled);
     if (!handled) parent = object->parent();  // a character: no change of parent
     if (!parent) continue;
+    if (std::string why = Circular(*object, *parent); !why.empty()) {
+      KeepAsBuilt(*object, why, *record, *character, &CharacterBehaviour::GenerateCharacterModelOnFirstSetUp);
+      continue;
+    }
     if (record->CurrentParentType == ParentType::UNMOVABLE_OBJECT) {
       auto* holder = parent->GetComponent<UnmovableObjectBehaviour>();
       if (holder && holder->unmovableObjectType == UnmovableObjectType::CHARACTER_HOLDER)
@@ -131,6 +188,10 @@ void LayerController::SetChangedPositionAndParentOnStart() {
     if (container->movableObjectsDictionary.Find(id) != object) continue;
     MovableModel* record = FindRecord(*savedMovableObjectModelsListInsideLayer, id);
     if (!record) continue;
+    if (std::string why = Nonsense(*record); !why.empty()) {
+      KeepAsBuilt(*object, why, *record, *prop, &MovableObjectBehaviour::GenerateMovableModelOnFirstSetUp);
+      continue;
+    }
     if (record->IsDeleted) {
       object->SetActive(false);
       continue;
@@ -138,7 +199,8 @@ void LayerController::SetChangedPositionAndParentOnStart() {
 
     bool handled = false;
     engine::SceneObject* parent = MapParent(*container, *object, record->CurrentParentType, record->CurrentParentId, handled);
-    if (!handled) {  // in a character's hand
+    const bool inHand = !handled;
+    if (inHand) {
       engine::SceneObject* owner = Lookup(container->characterObjectsDictionary, record->CurrentParentId);
       auto* character = owner ? owner->GetComponent<CharacterBehaviour>() : nullptr;
       if (!character) {
@@ -154,10 +216,18 @@ void LayerController::SetChangedPositionAndParentOnStart() {
       if (!parent)
         engine::Log::Warning("restore: \"", object->Path(), "\" was saved in a hand of \"", owner->Path(),
                              "\", which has no such hand; the object stays where the scene put it");
-      else
-        prop->SetRigidbodyKinematic();
     }
     if (!parent) continue;
+    std::string why = Circular(*object, *parent);
+    if (why.empty() && inHand && record->HandType != HandType::BOTH) {
+      if (const engine::SceneObject* held = HeldToStay(*parent, *object, *savedMovableObjectModelsListInsideLayer, *record))
+        why = "puts it in \"" + parent->Path() + "\", which holds \"" + held->name + "\"; a hand holds one prop";
+    }
+    if (!why.empty()) {
+      KeepAsBuilt(*object, why, *record, *prop, &MovableObjectBehaviour::GenerateMovableModelOnFirstSetUp);
+      continue;
+    }
+    if (inHand) prop->SetRigidbodyKinematic();
     Rehang(*object, *parent);
     if (record->CurrentParentType == ParentType::UNMOVABLE_OBJECT) prop->SetMaskInteraction();
 

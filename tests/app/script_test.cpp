@@ -22,9 +22,9 @@ TEST(ScriptParse, ReadsEveryCommand) {
       "camera 12.5\n"
       "camera @Bus\n"
       "camera 60,-7.5\n"
-      "restart\nreload\ndump out.json\nscreenshot a.png\n");
+      "restart\nreload\ndump out.json\nscreenshot a.png\nphoto\n");
   ASSERT_EQ(s.error, "");
-  ASSERT_EQ(s.commands.size(), 15u);
+  ASSERT_EQ(s.commands.size(), 16u);
   EXPECT_EQ(s.commands[0].line, 3);
   EXPECT_EQ(s.commands[0].count, 3);
   EXPECT_DOUBLE_EQ(s.commands[1].seconds, 0.5);
@@ -44,6 +44,7 @@ TEST(ScriptParse, ReadsEveryCommand) {
   EXPECT_FLOAT_EQ(*s.commands[10].cameraX, 60);
   EXPECT_FLOAT_EQ(*s.commands[10].cameraY, -7.5f);
   EXPECT_EQ(s.commands[13].file, "out.json");
+  EXPECT_EQ(s.commands[15].op, ScriptOp::Photo);
 }
 
 TEST(ScriptParse, MoveDefaultsToTenFramesAndOffsetsMayBeNegative) {
@@ -77,6 +78,7 @@ TEST(ScriptParse, BadLinesNameTheirLine) {
       {"camera left\n", "line 1: camera needs X, X,Y or an @target"},
       {"camera 60,\n", "line 1: camera needs X, X,Y or an @target"},
       {"camera 60,-7.5,1\n", "line 1: camera needs X, X,Y or an @target"},
+      {"photo now\n", "line 1: wrong arguments for \"photo\""},
   };
   for (const Case& c : cases) {
     Script s = ParseScript(c.text);
@@ -87,7 +89,8 @@ TEST(ScriptParse, BadLinesNameTheirLine) {
 
 TEST(CommandLine, ParsesFlagsAndRejectsBadValues) {
   ParseResult ok = ParseCommandLine({"--headless", "--scene", "Main", "--frames", "10", "--seed", "7", "--width",
-                                     "800", "--height", "600", "--dpi", "0", "--dump-state", "o.json", "--mute"});
+                                     "800", "--height", "600", "--dpi", "0", "--dump-state", "o.json", "--mute",
+                                     "--photos-dir", "pics", "--paced", "--change-log", "c.log"});
   ASSERT_EQ(ok.error, "");
   EXPECT_TRUE(ok.options.headless);
   EXPECT_EQ(ok.options.scene, "Main");
@@ -95,10 +98,13 @@ TEST(CommandLine, ParsesFlagsAndRejectsBadValues) {
   EXPECT_EQ(*ok.options.seed, 7u);
   EXPECT_EQ(ok.options.width, 800);
   EXPECT_EQ(ok.options.dpi, 0);
+  EXPECT_EQ(ok.options.photosDir, "pics");
+  EXPECT_TRUE(ok.options.paced);
+  EXPECT_EQ(ok.options.changeLog, "c.log");
 
   const std::vector<std::vector<std::string>> bad = {
       {"--bogus"}, {"--frames"}, {"--frames", "ten"}, {"--width", "5"}, {"--dpi", "-1"}, {"--seed", "-3"}, {"--scene", ""},
-      {"--headless"}, {"--headless", "--dump-state", "o.json"}};
+      {"--photos-dir"}, {"--headless"}, {"--headless", "--dump-state", "o.json"}, {"--change-log"}, {"--change-log", ""}};
   for (auto& args : bad) EXPECT_NE(ParseCommandLine(args).error, "") << args[0];
 }
 

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -73,6 +74,37 @@ const nlohmann::json* FindNamed(const nlohmann::json& dump, const std::string& n
   for (const auto& o : dump["objects"])
     if (o.value("name", "") == name) return &o;
   return nullptr;
+}
+
+nlohmann::json SavedRecord(const nlohmann::json& dump, const std::string& key, const std::string& id) {
+  const nlohmann::json* list = dump.contains("prefs") && dump["prefs"].contains(key) ? &dump["prefs"][key] : nullptr;
+  if (!list || !(*list)["string"].is_string()) return nullptr;
+  for (const auto& r : nlohmann::json::parse((*list)["string"].get<std::string>(), nullptr, false))
+    if (r.is_object() && r.value("Id", "") == id) return r;
+  return nullptr;
+}
+
+std::string RestsAsRecorded(const nlohmann::json& dump, const std::string& key, const nlohmann::json& object) {
+  const std::string what = object.value("path", "?");
+  const nlohmann::json* parent = object["parent"].is_string() ? FindObject(dump, object["parent"]) : nullptr;
+  if (!parent) return what + " hangs under nothing";
+  const nlohmann::json record = SavedRecord(dump, key, object.value("id", ""));
+  if (record.is_null()) return what + " has no record";
+  // A prop in a hand is recorded under the hand's child, at the hand's slot.
+  const bool inHand = (*parent)["name"] == "NAME_HAND_LEFT" || (*parent)["name"] == "NAME_HAND_RIGHT";
+  if (inHand && (*parent)["parent"].is_string()) parent = FindObject(dump, (*parent)["parent"]);
+  if (!parent || record["CurrentParentId"] != (*parent)["id"])
+    return what + " rests under " + (parent ? parent->value("path", "?") : "?") + ", its record names " +
+           record["CurrentParentId"].dump();
+  if (inHand) return "";
+  const nlohmann::json& here = object["localPosition"];
+  const nlohmann::json& saved = record["CurrentPosition"];
+  for (int i = 0; i < 3; ++i) {
+    const char* axis = i == 0 ? "x" : i == 1 ? "y" : "z";
+    if (std::abs(here[i].get<double>() - saved[axis].get<double>()) > 1e-3)
+      return what + " rests at " + here.dump() + ", its record says " + saved.dump();
+  }
+  return "";
 }
 
 const nlohmann::json& Played::Object(const std::string& dump, const std::string& path) const {

@@ -41,6 +41,14 @@ const nlohmann::json* FindObject(const nlohmann::json& dump, const std::string& 
 // The first dumped object of this name, wherever it hangs, or null.
 const nlohmann::json* FindNamed(const nlohmann::json& dump, const std::string& name);
 
+// The record with this identity in the saved list under `key` ("MOVABLE_OBJECTS",
+// "CHARACTER_OBJECTS"), or null.
+nlohmann::json SavedRecord(const nlohmann::json& dump, const std::string& key, const std::string& id);
+// What is wrong with the dumped prop or child `object` as a resting one: it hangs under
+// nothing, or its record under `key` names another parent or another local place. Empty
+// when it rests as recorded.
+std::string RestsAsRecorded(const nlohmann::json& dump, const std::string& key, const nlohmann::json& object);
+
 // A script played and the dumps it wrote, by name.
 struct Played {
   Run run;

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include <algorithm>
 #include <filesystem>
 #include <string>
@@ -248,6 +250,35 @@ TEST(FrontDoorEndToEnd, PushMessagesInTheDataFolderAreLoggedBySenderAndBadFilesS
   EXPECT_NE(run.log.find("\"3-deep.json\" is not readable JSON"), std::string::npos) << run.log;
   EXPECT_NE(run.log.find("push message received from evil?[31m"), std::string::npos) << run.log;
   EXPECT_EQ(run.log.find('\x1b'), std::string::npos);
+}
+
+// The title keeps clear of the corner buttons, settings open, from a 4:3 tablet to a 20:9
+// phone: on the narrower screens it shrinks.
+TEST(FrontDoorEndToEnd, TheTitleKeepsClearOfTheButtonsAtEveryLandscapeAspect) {
+  struct Screen {
+    int width, height;
+  };
+  for (const Screen screen : {Screen{1440, 1080}, Screen{1680, 1050}, Screen{1920, 1080}, Screen{2400, 1080}}) {
+    SCOPED_TRACE(std::to_string(screen.width) + "x" + std::to_string(screen.height));
+    e2e::TempDir dir;
+    e2e::Played p = e2e::PlayScript(dir, "wait 2.5\ntap @SettingsButton\nframes 5\ndump open\n",
+                                    {"--scene", "HomePage", "--width", std::to_string(screen.width), "--height",
+                                     std::to_string(screen.height)});
+    ASSERT_EQ(p.run.exitCode, 0) << p.run.log;
+    auto rect = [&](const std::string& path) {
+      const json& r = p.Object("open", path)["screenRect"];
+      return std::array<double, 4>{r[0].get<double>(), r[1].get<double>(), r[2].get<double>(), r[3].get<double>()};
+    };
+    for (const char* button : {"ResetButton/ResetFillRing", "SettingsButton", "MusicButton", "SoundButton",
+                               "LostAndFoundBox/LostAndFoundFillRing"}) {
+      const auto b = rect(std::string("Canvas/") + button);
+      for (int i = 1; i <= 6; ++i) {
+        const auto l = rect(Letter(i));
+        const bool apart = l[0] + l[2] <= b[0] || b[0] + b[2] <= l[0] || l[1] + l[3] <= b[1] || b[1] + b[3] <= l[1];
+        EXPECT_TRUE(apart) << "letter " << i << " and " << button;
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -100,6 +100,8 @@ TEST(Headless, ExitCodesMatchTheReadme) {
       {noDisplay, {"--data-dir", data, "--scene", "Main"}, 1, "no display to open the window on"},
       {brokenAssets, {"--headless", "--data-dir", data, "--scene", "Broken", "--frames", "2"}, 1,
        "the scene \"Broken\" did not load"},
+      {"", {"--headless", "--data-dir", data, "--change-log", dir.File("no/such/folder/changes.log"), "--frames", "2"},
+       1, "cannot open the change log"},
   };
   for (const Case& c : cases) {
     e2e::Run run = e2e::RunBinary(c.env, c.args);

@@ -177,6 +177,24 @@ TEST(PropsEndToEnd, TwoPropsOverTheOpenBinAreBothThrownAway) {
   }
 }
 
+// Child3 stands beside the bin and turns to watch a prop thrown there, which brings the
+// book in its hand over the bin's trigger while it rests. Picked up from there and held
+// over the bin, the book still opens the lid and is thrown away.
+TEST(PropsEndToEnd, APropPickedUpAlreadyOverTheBinOpensItAndIsThrownAway) {
+  const std::string bin = kLayer + "/GarbageBin";
+  const std::string book = kLayer + "/Child3/NAME_HAND_LEFT/Book";
+  const std::string throwAway = "\nmove 0 @" + bin + " frames 20\nhold 0 40\n";
+  Played p = Play("frames 10\ndump start\n"
+                  "down 0 @" + kApple + throwAway + "up 0\nwait 1.5\n"
+                  "down 0 @" + book + throwAway + "dump over\nup 0\nwait 1.5\n"
+                  "dump after\n");
+  ASSERT_EQ(p.run.exitCode, 0) << p.run.log;
+  const std::string id = p.Object("start", book).value("id", "");
+  EXPECT_EQ(p.Object("over", bin + "/Lid")["sprite"], "garbage_bin_lid_open");
+  EXPECT_EQ(ById(p.dumps.at("after"), id)["parent"], bin);
+  EXPECT_TRUE(MovableRecord(p.dumps.at("after"), id)["IsDeleted"].get<bool>());
+}
+
 // The object holder holds its pear. A second prop let go on it, or falling onto it, falls
 // on to the floor below instead of sliding onto the pear and hiding it.
 TEST(PropsEndToEnd, AFullObjectHolderLetsASecondPropFallPast) {
@@ -399,6 +417,57 @@ TEST(PropsEndToEnd, TheFloorInFrontHoldsAPropWhereItIsLetGoAndTakesNoFinger) {
     EXPECT_NEAR(t["worldPosition"][0].get<double>() - floorX, below == -2 ? 6 : 7, 0.02);
   }
   EXPECT_LT(p.dumps.at("swiped")["camera"]["x"].get<double>(), p.dumps.at("restarted")["camera"]["x"].get<double>() - 1);
+}
+
+// A prop let go over something that does not take it (a light switch, a music spot, the
+// clock, the calendar, the hoop's rim, a board, a button, a fixture of another kind) falls
+// past it and comes to rest on what lies below, saved there, and a restart finds it there.
+// The finger holds the prop 1 above itself, so each prop starts its fall just over the thing.
+TEST(PropsEndToEnd, APropLetGoOverWhatCannotTakeItFallsPastAndRestsAsSaved) {
+  const std::string classroom = "SectionsContainer/Classroom", duck = classroom + "/Layer2/ToyDuck";
+  struct Case {
+    const char* what;
+    std::string prop;
+    std::string over;  // a target: the finger lets go there
+    std::string room;  // where the camera takes the carried prop first, when not its own room
+  } cases[] = {
+      {"the classroom's light switch", duck, "@" + classroom + "/Layer1/LightSwitch", ""},
+      {"the library's light switch", "SectionsContainer/Library/Layer1/TeddyBear",
+       "@SectionsContainer/Library/Layer1/LightSwitch", ""},
+      {"a music spot", "SectionsContainer/MusicRoom/Layer1/GuitarMusicSeat/Guitar",
+       "@SectionsContainer/MusicRoom/Layer1/MusicSpot1", ""},
+      {"the wall clock", classroom + "/Layer2/Pear", "@" + classroom + "/Layer1/WallClock/Clock", ""},
+      {"the calendar", duck, "@" + classroom + "/Layer1/Calendar/CalendarYear", ""},
+      {"an end of the hoop's rim", duck, "@SectionsContainer/SportsHall/Layer1/BasketballHoop/Pota+-0.6,0",
+       "SectionsContainer/SportsHall"},
+      {"a stamp board", duck, "@SectionsContainer/ArtRoom/Layer1/StampBoardsContainer/StampBoard2",
+       "SectionsContainer/ArtRoom"},
+      {"the refresh button", duck, "@SectionsContainer/ArtRoom/Layer1/RefreshButton", "SectionsContainer/ArtRoom"},
+      {"the sky board", duck, "@SectionsContainer/WorldRoom/Layer1/SkyBoard", "SectionsContainer/WorldRoom"},
+      {"the painting bin", duck, "@SectionsContainer/PaintingStudio/Layer1/PaintBin+0,-1",
+       "SectionsContainer/PaintingStudio"},
+      {"the trough", "SectionsContainer/Farm/Layer1/Apple", "@SectionsContainer/Farm/Layer1/Trough", ""},
+      {"a taken chair", duck, "@" + classroom + "/Layer1/Chair/Child2", ""},
+      {"the bus button", duck, "@CharacterSelectionButton+0,-0.5", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string home = c.prop.substr(0, c.prop.find('/', c.prop.find('/') + 1));
+    Played p = Play("frames 10\ncamera @" + home + "\nframes 2\ndump start\n"
+                    "down 0 @" + c.prop + "\n" +
+                    (c.room.empty() ? "" : "camera @" + c.room + "\nframes 2\n") +
+                    "move 0 " + c.over + " frames 10\nhold 0 5\nup 0\nwait 3\ndump rest\n"
+                    "restart\nframes 10\ndump again\n");
+    ASSERT_EQ(p.run.exitCode, 0) << p.run.log;
+    const std::string id = p.Object("start", c.prop).value("id", "");
+    const json& rest = ById(p.dumps.at("rest"), id);
+    EXPECT_EQ(rest.value("tag", ""), "TAG_OBJECT_MOVABLE");
+    EXPECT_EQ(e2e::RestsAsRecorded(p.dumps.at("rest"), "MOVABLE_OBJECTS", rest), "");
+    const json& again = ById(p.dumps.at("again"), id);
+    EXPECT_EQ(again["parent"], rest["parent"]);
+    EXPECT_NEAR(X(again), X(rest), 1e-3);
+    EXPECT_NEAR(again["worldPosition"][1].get<double>(), rest["worldPosition"][1].get<double>(), 1e-3);
+  }
 }
 
 }  // namespace

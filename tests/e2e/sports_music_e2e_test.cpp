@@ -135,6 +135,26 @@ TEST(SportsHallEndToEnd, BallLetGoOverTheHoopDropsBehindTheNetAndBouncesFromSix)
   EXPECT_NEAR(peak - ground, 6 - 1.5, 0.15);  // the first bounce of one let go at 6
 }
 
+// A ball let go right over an end of the rim would come to rest balanced on it, off every
+// finger's way and never saved; it rolls into the hoop instead and drops through, as it
+// does when let go a little to the inside, and rests on the front floor as it is saved.
+TEST(SportsHallEndToEnd, BallLetGoOnAnEndOfTheRimDropsThroughTheHoopAndRestsAsSaved) {
+  for (const char* end : {"-0.6", "0.6", "-0.55"}) {
+    SCOPED_TRACE(end);
+    e2e::TempDir dir;
+    const e2e::Played p = Play(dir, "frames 10\ncamera @SectionsContainer/SportsHall\nframes 5\n"
+                                    "down 0 @Basketball\nmove 0 @" + kHoop + "Pota+" + end + ",0.2 frames 10\n"
+                                    "hold 0 5\nup 0\nwait 9\ndump rest\n");
+    const json* ball = Named(p.dumps.at("rest"), "Basketball");
+    ASSERT_NE(ball, nullptr);
+    EXPECT_EQ(ball->at("parent"), "SectionsContainer/SportsHall/Layer3");
+    EXPECT_EQ(e2e::RestsAsRecorded(p.dumps.at("rest"), "MOVABLE_OBJECTS", *ball), "");
+    const json* hoop = e2e::FindObject(p.dumps.at("rest"), kHoop.substr(0, kHoop.size() - 1));
+    ASSERT_NE(hoop, nullptr);
+    EXPECT_NEAR(X(*ball), X(*hoop) - 0.4, 0.6);  // under the rim
+  }
+}
+
 TEST(SportsHallEndToEnd, BallFallingOutOfTheHallWhileDroppingIsAReleasedPropAgain) {
   // The hall without its front floor: the drop never lands.
   e2e::TempDir dir, content;

@@ -79,6 +79,36 @@ TEST(RoomsEndToEnd, APictureColouredWholeIsTornRolledAndDropsAWrapAChildCanHold)
   EXPECT_EQ(p.Object("held", kStudio + "/Child9/NAME_HAND_LEFT/PaperWrap")["tag"], "TAG_OBJECT_MOVABLE");
 }
 
+// A wrap a finger lets go over the painting bin shrinks away and rests in the pool again,
+// a plain prop saved there, not one left in the finger's hold; a restart finds it there.
+TEST(RoomsEndToEnd, AWrapLetGoOverThePaintingBinRestsInThePoolAsSaved) {
+  e2e::TempDir dir;
+  const e2e::Played p = e2e::PlayMain(dir,
+                                      kToStudio + kColourPictureOne +
+                                          "frames 2\ntap @" + kEasel + "/CanvasCollider+0.8,0.8\nwait 3.5\n"
+                                          "down 0 @" + kStudio + "/PaperWrap\n"
+                                          "move 0 @" + kStudio + "/PaintBin+0,-1 frames 20\nhold 0 5\n"
+                                          "dump over\nup 0\nwait 1\ndump binned\nrestart\nframes 70\ndump again\n");
+  ASSERT_EQ(p.run.exitCode, 0) << p.run.log;
+  const json* held = nullptr;
+  for (const json& o : p.dumps.at("over")["objects"])
+    if (o["name"] == "PaperWrap" && o["parent"].is_null()) held = &o;
+  ASSERT_NE(held, nullptr);
+  ASSERT_EQ((*held)["tag"], "TAG_OBJECT_MOVING");  // in the finger, over the bin
+  const std::string id = (*held)["id"];
+  for (const char* dump : {"binned", "again"}) {
+    SCOPED_TRACE(dump);
+    const json* wrap = nullptr;
+    for (const json& o : p.dumps.at(dump)["objects"])
+      if (o["id"] == id) wrap = &o;
+    ASSERT_NE(wrap, nullptr);
+    EXPECT_EQ((*wrap)["parent"], kStudio + "/Pool");
+    EXPECT_EQ((*wrap)["tag"], "TAG_OBJECT_MOVABLE");
+    EXPECT_EQ((*wrap)["localScale"], json::array({1.0, 1.0, 1.0}));
+    EXPECT_EQ(e2e::RestsAsRecorded(p.dumps.at(dump), "MOVABLE_OBJECTS", *wrap), "");
+  }
+}
+
 TEST(RoomsEndToEnd, ARestartAfterColouringTwoPartsShowsThemColoured) {
   e2e::TempDir dir;
   const e2e::Played p = e2e::PlayMain(dir,

@@ -163,6 +163,30 @@ TEST(TouchEndToEnd, TheViewNeverShowsPastTheEndsOfTheRow) {
   }
 }
 
+// On every shape of screen, a phone held upright too, both ends of the row come on
+// screen: the view's edge meets the row's end and goes no further.
+TEST(TouchEndToEnd, BothEndsOfTheRowComeOnScreenAtEveryAspect) {
+  const Screen screens[] = {{1080, 1920, 400}, {2048, 1536, 264}, {1920, 1080, 160}, {2520, 1080, 400}};
+  for (const Screen& s : screens) {
+    SCOPED_TRACE(s.Name());
+    Played p = Play(s, "frames 10\ncamera -1000\nframes 2\ndump left\ncamera 1000\nframes 2\ndump right\n");
+    ASSERT_EQ(p.run.exitCode, 0) << p.run.log;
+    for (const char* end : {"left", "right"}) {
+      SCOPED_TRACE(end);
+      const json& view = p.dumps.at(end)["camera"]["view"];
+      ASSERT_TRUE(view.is_array()) << p.dumps.at(end)["camera"];
+      const double rowLeft = X(p.Object(end, "SectionsContainer/Classroom")) - kHalfSection;
+      const double rowRight = X(p.Object(end, "SectionsContainer/Garden")) + kHalfSection;
+      const double viewLeft = view[0].get<double>(), viewRight = viewLeft + view[2].get<double>();
+      EXPECT_NEAR(view[2].get<double>(), 2 * s.HalfWidth(), 1e-3);
+      if (std::string(end) == "left")
+        EXPECT_NEAR(viewLeft, rowLeft, 0.01);
+      else
+        EXPECT_NEAR(viewRight, rowRight, 0.01);
+    }
+  }
+}
+
 TEST(TouchEndToEnd, APropLetGoPastTheLastFloorLandsInTheLastRoom) {
   const std::string apple = "SectionsContainer/Farm/Layer1/Apple";
   for (const Screen& s : kScreens) {
@@ -290,3 +314,61 @@ TEST(TouchEndToEnd, ATouchBesideASmallThingTakesItAndEmptySpaceStillSwipes) {
 }
 
 }  // namespace
+
+// Two fingers on one thing. A second finger takes a carried child too, and the child goes
+// only with the last finger that carries it, whichever lifts or is cancelled first: till
+// then it neither falls nor is saved, and where it comes to rest is where a restart puts
+// it. A second finger on a carried prop takes nothing, so the prop goes with its finger.
+TEST(TouchEndToEnd, TwoFingersOnOneThingLetItGoOnlyWithTheLastThatCarriesIt) {
+  struct Case {
+    const char* what;
+    const char* object;
+    const char* records;
+    int firstOff;      // the finger that ends first
+    const char* ends;  // how: "up" or "cancel"
+    bool stillCarried;
+  } cases[] = {
+      {"child, the second finger lifts", "Child3", "CHARACTER_OBJECTS", 1, "up", true},
+      {"child, the first finger lifts", "Child3", "CHARACTER_OBJECTS", 0, "up", true},
+      {"child, the first finger is cancelled", "Child3", "CHARACTER_OBJECTS", 0, "cancel", true},
+      {"child, the second finger is cancelled", "Child3", "CHARACTER_OBJECTS", 1, "cancel", true},
+      {"prop, the second finger lifts", "ToyDuck", "MOVABLE_OBJECTS", 1, "up", true},
+      {"prop, the second finger is cancelled", "ToyDuck", "MOVABLE_OBJECTS", 1, "cancel", true},
+      {"prop, its finger lifts", "ToyDuck", "MOVABLE_OBJECTS", 0, "up", false},
+  };
+  const Screen s = kScreens[1];
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string o = std::string("@") + c.object;
+    const std::string first = std::to_string(c.firstOff), last = std::to_string(1 - c.firstOff);
+    // The second finger holds it just over the floor, where a fall would land at once.
+    Played p = Play(s, "frames 10\ndump start\n"
+                       "down 0 " + o + "\nmove 0 " + o + "+0.5,0.3 frames 5\n"
+                       "down 1 " + o + "\nmove 1 " + o + "+0.3,-2 frames 5\n" +
+                       c.ends + " " + first + "\nframes 2\ndump lifted\nhold " + last + " 60\ndump after\n"
+                       "move " + last + " " + o + "+0.2,-1 frames 5\nup " + last + "\nwait 2\ndump rest\n"
+                       "restart\nframes 10\ndump again\n");
+    ASSERT_EQ(p.run.exitCode, 0) << p.run.log;
+    const json* start = e2e::FindNamed(p.dumps.at("start"), c.object);
+    ASSERT_NE(start, nullptr);
+    const std::string id = start->value("id", "");
+    const json* after = e2e::FindNamed(p.dumps.at("after"), c.object);
+    ASSERT_NE(after, nullptr);
+    EXPECT_EQ((*after)["parent"].is_null(), c.stillCarried);
+    if (c.stillCarried) {
+      const json* lifted = e2e::FindNamed(p.dumps.at("lifted"), c.object);
+      ASSERT_NE(lifted, nullptr);
+      EXPECT_NEAR(X(*after), X(*lifted), 1e-4);  // held still, not falling
+      EXPECT_NEAR(Y(*after), Y(*lifted), 1e-4);
+      EXPECT_EQ(e2e::SavedRecord(p.dumps.at("after"), c.records, id), e2e::SavedRecord(p.dumps.at("start"), c.records, id));
+    }
+    const json* rest = e2e::FindNamed(p.dumps.at("rest"), c.object);
+    const json* again = e2e::FindNamed(p.dumps.at("again"), c.object);
+    ASSERT_NE(rest, nullptr);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(e2e::RestsAsRecorded(p.dumps.at("rest"), c.records, *rest), "");
+    EXPECT_EQ((*again)["path"], (*rest)["path"]);
+    EXPECT_NEAR(X(*again), X(*rest), 1e-3);
+    EXPECT_NEAR(Y(*again), Y(*rest), 1e-3);
+  }
+}

@@ -25,6 +25,8 @@ constexpr double kSwipeUnits = 108;  // pixels per world unit of a swipe: the sc
 // The right edge of the fifth section, 20.47 * 4.5, less the half view width 16 / 9 * 5:
 // the fixture camera's right limit.
 constexpr double kRightLimit = 20.47 * 4.5 - 16.0 / 9.0 * 5.0;
+// The fixture's row starts at x -10.235, not lined up with the screen: the view goes that far.
+constexpr double kLeftLimit = -20.47 / 2 + 16.0 / 9.0 * 5.0;
 
 struct Played {
   e2e::Run run;
@@ -243,7 +245,7 @@ TEST(TouchScript, GlidesStopAtTheLimits) {
     double end;
   } cases[] = {
       {"80", "down 0 1500,60\nmove 0 1230,60 frames 9\nup 0 1200,60\n", kRightLimit},  // towards the right end
-      {"3", "down 0 400,60\nmove 0 670,60 frames 9\nup 0 700,60\n", 0},               // towards x 0
+      {"3", "down 0 400,60\nmove 0 670,60 frames 9\nup 0 700,60\n", kLeftLimit},      // towards the left end
   };
   for (const Case& c : cases) {
     Played p = Play(std::string("frames 1\ncamera ") + c.start + "\n" + c.swipe + "frames 40\ndump end\n");
@@ -256,7 +258,7 @@ TEST(TouchScript, TheCameraCommandKeepsWithinTheLimits) {
   Played p = Play("frames 1\ncamera 500\ndump far\ncamera -5\ndump near\ncamera @Pear\ndump pear\n");
   ASSERT_EQ(p.run.exitCode, 0) << p.run.log;
   EXPECT_NEAR(p.CameraX("far"), kRightLimit, 1e-3);  // 83.2261 for h = 8.8889
-  EXPECT_NEAR(p.CameraX("near"), 0, 1e-6);
+  EXPECT_NEAR(p.CameraX("near"), kLeftLimit, 1e-3);
   EXPECT_NEAR(p.CameraX("pear"), 4, 1e-3);
 }
 

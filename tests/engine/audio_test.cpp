@@ -225,6 +225,32 @@ TEST(AudioLibrary, ReadsEachClipOnceAndLogsEachFailureOnce) {
   Log::SetCapture(false);
 }
 
+// Naming a recording reads nothing: a scene names every sound it may ever play.
+TEST(AudioLibrary, ReadsAFileAtTheFirstQuestionAboutItsSound) {
+  TempDir dir;
+  WriteFile(dir.path / "late.wav", {'n', 'o', 'p', 'e'});
+  Log::SetCapture(true);
+  AudioLibrary library(dir.path.string());
+  AudioClipPtr late = library.Get("late");
+  AudioClipPtr broken = library.Get("broken");
+  EXPECT_EQ(late->name(), "late");
+  EXPECT_EQ(Log::TakeCaptured(), "") << "nothing is read when a clip is named";
+  // The file as it is at the first use counts, not as it was when named.
+  WriteFile(dir.path / "late.wav", WavFile{.rate = 22050, .data = Le16({1, 2, 3, 4})}.Build());
+  WriteFile(dir.path / "broken.wav", {'n', 'o', 'p', 'e'});
+  EXPECT_FALSE(late->isSilent());
+  EXPECT_EQ(late->samples(), 4);
+  EXPECT_EQ(late->frequency(), 22050);
+  EXPECT_EQ(Log::TakeCaptured(), "");
+  EXPECT_TRUE(broken->isSilent());
+  EXPECT_EQ(broken->length(), 0);
+  std::string log = Log::TakeCaptured();
+  EXPECT_NE(log.find("not a WAV file"), std::string::npos) << log;
+  EXPECT_TRUE(broken->isSilent());
+  EXPECT_EQ(Log::TakeCaptured(), "") << "decoded once";
+  Log::SetCapture(false);
+}
+
 // --- sources on the silent device ---
 
 namespace {
@@ -537,8 +563,8 @@ TEST(SoundSynth, WritesEveryRecordingOfTheSoundTable) {
   std::string command = std::string(SCHOOL_SOUND_SYNTH) + " " + dir.path.string() + " > /dev/null";
   ASSERT_EQ(std::system(command.c_str()), 0);
 
-  // Besides the table's rows: the chewing a child's head plays.
-  const std::vector<std::string> extras = {"cigneme"};
+  // Besides the table's rows: the chewing a child's head plays, the camera button's shutter.
+  const std::vector<std::string> extras = {"cigneme", "deklansor"};
   size_t files = std::distance(fs::directory_iterator(dir.path), fs::directory_iterator());
   EXPECT_EQ(files, names.size() + extras.size());
   for (const std::string& name : extras) EXPECT_TRUE(fs::exists(dir.path / (name + ".wav"))) << name;

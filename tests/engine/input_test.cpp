@@ -202,6 +202,51 @@ TEST_F(InputFixture, AFingerThatGoesDownOnTheUIBelongsToIt) {
   input.SetUI(nullptr);
 }
 
+// Canvases draw by sorting order, then scene order (the kept scene after the active one),
+// so the pointer goes to the last drawn; a canvas switched off, or on an object switched
+// off, takes no part until it is on again.
+TEST_F(InputFixture, ThePointerGoesToTheCanvasDrawnLast) {
+  UISystem ui;
+  auto add = [&](const std::string& name, int order, SceneObject* parent = nullptr) {
+    SceneObject* c = scene->CreateObject(name, parent);
+    c->AddComponent<Canvas>()->sortingOrder = order;
+    SceneObject* full = scene->CreateObject(name + "Image", c);
+    full->AddComponent<RectTransform>()->sizeDelta = {1920, 1080};
+    full->AddComponent<UIImage>();
+    runtime.WakeTree(*c);
+    return c;
+  };
+  const Vector2 middle{960, 540};
+  auto top = [&] {
+    SceneObject* hit = ui.Raycast(middle);
+    return hit ? hit->name : std::string("nothing");
+  };
+  EXPECT_EQ(top(), "nothing");
+  SceneObject* high = add("High", 5);
+  add("Low", 0);
+  EXPECT_EQ(top(), "HighImage");
+  SceneObject* tie = add("Tie", 5);
+  EXPECT_EQ(top(), "TieImage") << "a tie goes by scene order";
+  tie->SetAsFirstSibling();
+  EXPECT_EQ(top(), "HighImage") << "scene order as it is now";
+  SceneObject* kept = add("Kept", 5);
+  runtime.DontDestroyOnLoad(kept);
+  high->SetAsLastSibling();
+  EXPECT_EQ(top(), "KeptImage") << "the kept scene comes after the active one";
+  kept->GetComponent<Canvas>()->SetEnabled(false);
+  EXPECT_EQ(top(), "HighImage");
+  high->SetActive(false);
+  EXPECT_EQ(top(), "TieImage");
+  add("Nested", 9, tie);  // its own root, drawn by its own order
+  EXPECT_EQ(top(), "NestedImage");
+  high->SetActive(true);
+  kept->GetComponent<Canvas>()->SetEnabled(true);
+  EXPECT_EQ(top(), "NestedImage");
+  Destroy(kept);
+  runtime.Frame(1.0f / 60.0f);
+  EXPECT_EQ(top(), "NestedImage");
+}
+
 TEST(SdlInput, MapsFingersToSmallStableIdsAndTheMouseToOneMore) {
   Screen::Set(1920, 1080, 160);
   Runtime runtime;

@@ -379,6 +379,33 @@ TEST(DataDirTest, FollowsTheXdgRules) {
   restore("HOME", home);
 }
 
+// Photos go to "School" in the pictures folder: $XDG_PICTURES_DIR, else the line of
+// user-dirs.dirs, else ~/Pictures.
+TEST(PhotosDir, TheVariableThenTheUserDirsLineThenPictures) {
+  struct Case {
+    const char* what;
+    const char* variable;
+    std::string userDirs;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"the variable wins", "/media/pics", "XDG_PICTURES_DIR=\"$HOME/Bilder\"\n", "/media/pics/School"},
+      {"a relative variable is ignored", "pics", "", "/home/u/Pictures/School"},
+      {"no variable, no file", nullptr, "", "/home/u/Pictures/School"},
+      {"the line under the home folder", nullptr,
+       "# comment\nXDG_DESKTOP_DIR=\"$HOME/Desktop\"\nXDG_PICTURES_DIR=\"$HOME/Resimler\"\n",
+       "/home/u/Resimler/School"},
+      {"an absolute line, with a slash at its end", nullptr, "XDG_PICTURES_DIR=\"/data/photos/\"", "/data/photos/School"},
+      {"the last line wins", nullptr, "XDG_PICTURES_DIR=\"$HOME/A\"\nXDG_PICTURES_DIR=\"$HOME/B\"", "/home/u/B/School"},
+      {"the home folder itself: switched off", nullptr, "XDG_PICTURES_DIR=\"$HOME/\"", "/home/u/Pictures/School"},
+      {"unquoted or relative lines are skipped", nullptr, "XDG_PICTURES_DIR=$HOME/X\nXDG_PICTURES_DIR=\"X\"",
+       "/home/u/Pictures/School"},
+      {"a longer name is not the line", nullptr, "XDG_PICTURES_DIR_OLD=\"$HOME/Old\"", "/home/u/Pictures/School"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(PhotosDirFrom("/home/u", c.variable, c.userDirs), c.expected) << c.what;
+  EXPECT_EQ(PhotosDirFrom("", nullptr, ""), "");
+}
+
 TEST_F(PrefStoreTest, PlayerPrefsUsesTheBoundStoreElseMemory) {
   const LogLevel oldLevel = Log::Level();
   Log::SetLevel(LogLevel::Debug);

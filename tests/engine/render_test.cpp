@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 
 #include "engine/core/log.h"
 #include "engine/core/random.h"
@@ -602,6 +603,41 @@ TEST_F(HeadlessRenderTest, MaskShowsOnlyInsideItsShape) {
   ExpectColor(PixelAt(160 + 100, 120), 0, 255, 0);     // the green bar outside the ball
   ExpectColor(PixelAt(160, 120), 255, 0, 0);           // the bar is hidden inside the ball
   EXPECT_EQ(render->lastFrame().maskedRuns, 2);
+}
+
+// A masked picture is kept from frame to frame while nothing in it changes; each change
+// of a masked sprite, of the mask or of the sprites' textures shows on the next frame.
+TEST_F(HeadlessRenderTest, AMaskedPictureFollowsEachChange) {
+  Camera* cam = MakeCamera(2);
+  cam->backgroundColor = {0, 0, 0, 1};
+  SpriteRenderer* sq = Sprite("Masked", "white_square", {0, 0, 0});
+  sq->drawMode = SpriteDrawMode::Tiled;
+  sq->size = {3, 3};
+  sq->color = {1, 0, 0, 1};
+  sq->maskInteraction = SpriteMaskInteraction::VisibleInsideMask;
+  SceneObject* mask = Object("Mask");
+  Add<SpriteMask>(mask)->sprite = "ball";
+  ExpectColor(PixelAt(160, 120), 255, 0, 0);
+  ExpectColor(PixelAt(160, 120), 255, 0, 0);  // the kept picture
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+    int x, y;
+    SDL_Color expected;
+  };
+  const Step steps[] = {
+      {"colour", [&] { sq->color = {0, 1, 0, 1}; }, 160, 120, {0, 255, 0, 0}},
+      {"the sprite moves", [&] { sq->gameObject()->SetLocalPosition({2.5f, 0, 0}); }, 130, 120, {0, 0, 0, 0}},
+      {"the mask moves", [&] { mask->SetLocalPosition({1.5f, 0, 0}); }, 250, 120, {0, 255, 0, 0}},
+      {"the sprite", [&] { sq->sprite = "red_square"; sq->color = {1, 1, 1, 1}; }, 250, 120, {255, 0, 0, 0}},
+      {"the textures are dropped", [&] { render->context().sprites().Clear(); }, 250, 120, {255, 0, 0, 0}},
+      {"switched off", [&] { sq->SetEnabled(false); }, 250, 120, {0, 0, 0, 0}},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.what);
+    s.change();
+    ExpectColor(PixelAt(s.x, s.y), s.expected.r, s.expected.g, s.expected.b);
+  }
 }
 
 // A cover of flat colour needs no picture: it fills its size, and blends by its alpha.

@@ -124,6 +124,112 @@ TEST_F(RuntimeFixture, InstantiatePointsReferencesIntoTheCopy) {
   EXPECT_NE(cp->target, p->target);
 }
 
+// --- the per-frame calls ---
+
+// Types with some of the three per-frame calls; each records "id:Call".
+struct HookProbe {
+  std::string id;
+  void Say(const char* call) const { gCalls.push_back(id + ":" + call); }
+};
+struct FixedOnly : ComponentBase<FixedOnly>, HookProbe {
+  static constexpr const char* kTypeName = "FixedOnly";
+  void FixedUpdate() override { Say("Fixed"); }
+};
+struct UpdateOnly : ComponentBase<UpdateOnly>, HookProbe {
+  static constexpr const char* kTypeName = "UpdateOnly";
+  void Update() override { Say("Update"); }
+};
+// Adds a call its base type does not have, without a base of its own.
+struct UpdateAndLate : UpdateOnly {
+  void LateUpdate() override { Say("Late"); }
+};
+struct AllThree : ComponentBase<AllThree>, HookProbe {
+  static constexpr const char* kTypeName = "AllThree";
+  void FixedUpdate() override { Say("Fixed"); }
+  void Update() override { Say("Update"); }
+  void LateUpdate() override { Say("Late"); }
+};
+struct NoCalls : ComponentBase<NoCalls>, HookProbe {
+  static constexpr const char* kTypeName = "NoCalls";
+};
+// Straight from Component, saying nothing of its calls.
+struct BareLate : Component, HookProbe {
+  std::string_view TypeName() const override { return "BareLate"; }
+  std::unique_ptr<Component> Clone() const override { return std::make_unique<BareLate>(*this); }
+  void LateUpdate() override { Say("Late"); }
+};
+
+template <typename T> T* Probe(SceneObject* o, const std::string& id) {
+  auto c = std::make_unique<T>();
+  c->id = id;
+  T* raw = c.get();
+  o->AttachComponentAsleep(std::move(c));
+  return raw;
+}
+
+TEST(FrameHooks, EachTypeNamesTheCallsItHas) {
+  struct Case {
+    const char* type;
+    std::unique_ptr<Component> component;
+    uint8_t hooks;
+  };
+  Case cases[] = {
+      {"FixedOnly", std::make_unique<FixedOnly>(), kHookFixedUpdate},
+      {"UpdateOnly", std::make_unique<UpdateOnly>(), kHookUpdate},
+      {"UpdateAndLate", std::make_unique<UpdateAndLate>(), kAllFrameHooks},  // derived: all, to be safe
+      {"AllThree", std::make_unique<AllThree>(), kAllFrameHooks},
+      {"NoCalls", std::make_unique<NoCalls>(), 0},
+      {"BareLate", std::make_unique<BareLate>(), kAllFrameHooks},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.component->FrameHooks(), c.hooks) << c.type;
+}
+
+// The calls go in wake order, whatever mix of calls the types have, and only to
+// started, active and enabled components; a component switched off and on again
+// keeps its place; one destroyed in a pass is called until the frame ends, then never.
+TEST_F(RuntimeFixture, PerFrameCallsKeepWakeOrderAcrossTypes) {
+  auto owned = std::make_unique<Scene>("S");
+  SceneObject* a = owned->CreateObject("A");
+  SceneObject* b = owned->CreateObject("B", a);
+  SceneObject* c = owned->CreateObject("C");
+  Probe<AllThree>(a, "a1");
+  Probe<NoCalls>(a, "a2");
+  Probe<UpdateAndLate>(b, "b1");
+  Probe<FixedOnly>(b, "b2");
+  auto* c1 = Probe<BareLate>(c, "c1");
+  Probe<UpdateOnly>(c, "c2");
+  runtime.ActivateScene(std::move(owned));
+  const float step = 0.02f;  // one physics step a frame
+  runtime.Frame(step);
+  const std::string steady =
+      "a1:Fixed b2:Fixed a1:Update b1:Update c2:Update a1:Late b1:Late c1:Late";
+  EXPECT_EQ(Join(gCalls), steady);
+
+  gCalls.clear();
+  b->SetActive(false);
+  c1->SetEnabled(false);
+  runtime.Frame(step);
+  EXPECT_EQ(Join(gCalls), "a1:Fixed a1:Update c2:Update a1:Late");
+
+  gCalls.clear();
+  c1->SetEnabled(true);
+  b->SetActive(true);
+  Probe<UpdateOnly>(a, "late");  // asleep: the object is awake already, so it never wakes
+  a->AddComponent<AllThree>()->id = "new";
+  runtime.Frame(step);
+  const std::string withNew =
+      "a1:Fixed b2:Fixed new:Fixed a1:Update b1:Update c2:Update new:Update a1:Late b1:Late c1:Late new:Late";
+  EXPECT_EQ(Join(gCalls), withNew) << "a newcomer goes last, after its start";
+
+  gCalls.clear();
+  Destroy(c);
+  runtime.Frame(step);
+  EXPECT_EQ(Join(gCalls), withNew);
+  gCalls.clear();
+  runtime.Frame(step);
+  EXPECT_EQ(Join(gCalls), "a1:Fixed b2:Fixed new:Fixed a1:Update b1:Update new:Update a1:Late b1:Late new:Late");
+}
+
 // --- timed routines ---
 
 struct Blinker : ComponentBase<Blinker> {

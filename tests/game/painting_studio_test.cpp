@@ -233,7 +233,7 @@ TEST_F(WrapsTest, AnEmptyPoolRecyclesTheOldestWrapOutOfTheHandThatHoldsIt) {
   EXPECT_EQ(world.Find("WrapA")->parent(), world.Find("Layer1"));
 }
 
-TEST_F(WrapsTest, AWrapLetGoOverThePaintingBinShrinksBackIntoThePoolAndStaysOut) {
+TEST_F(WrapsTest, AWrapLetGoOverThePaintingBinShrinksBackIntoThePoolAsASpare) {
   TearCurrent();
   world.Seconds(2);
   SceneObject* a = world.Find("WrapA");
@@ -245,7 +245,7 @@ TEST_F(WrapsTest, AWrapLetGoOverThePaintingBinShrinksBackIntoThePoolAndStaysOut)
   EXPECT_TRUE(a->activeSelf());
   EXPECT_EQ(a->localPosition(), game::PaperWrapBehaviour::kPoolPlace);
   EXPECT_EQ(a->localScale(), Vector3(1, 1, 1));
-  EXPECT_EQ(Out(), std::vector<std::string>{"WrapA"});
+  EXPECT_TRUE(Out().empty());  // a spare again, as a restart finds it
   // Saved under the pool at its full size, so it drops visible after a restart.
   const std::string id = world.Get<game::MovableObjectBehaviour>("WrapA")->GenerateMovableObjectId();
   for (const game::MovableModel& m : PlayerPrefsUtils::MOVABLE_OBJECTS())
@@ -253,6 +253,35 @@ TEST_F(WrapsTest, AWrapLetGoOverThePaintingBinShrinksBackIntoThePoolAndStaysOut)
       EXPECT_EQ(m.CurrentParentType, game::ParentType::UNMOVABLE_OBJECT);
       EXPECT_EQ(m.CurrentScale, Vector3(1, 1, 1));
     }
+}
+
+// Taken by a finger and let go over the bin, a wrap rests in the pool, no longer in the
+// finger's hold: the tears after the next let it out again, once, and it lands as a prop.
+TEST_F(WrapsTest, AWrapPutInThePaintingBinRestsInThePoolAndComesOutAgainOnce) {
+  TearCurrent();
+  world.Seconds(2);
+  SceneObject* a = world.Find("WrapA");
+  auto* prop = world.Get<game::MovableObjectBehaviour>("WrapA");
+  prop->OnHeld();
+  world.Frame(5);
+  world.Get<game::PaperWrapBehaviour>("WrapA")->OnReset();
+  world.Seconds(0.4f);
+  EXPECT_EQ(a->parent(), world.Find("Pool"));
+  EXPECT_EQ(a->tag, "TAG_OBJECT_MOVABLE");
+  EXPECT_FALSE(prop->isHeld);
+  EXPECT_TRUE(prop->isSettled);
+  EXPECT_EQ(a->localScale(), Vector3(1, 1, 1));
+  const Vector3 rested = a->position();
+  world.Seconds(1);
+  EXPECT_EQ(a->position(), rested);  // it stays put
+
+  TearCurrent();  // the pool's first wrap
+  EXPECT_EQ(Out(), std::vector<std::string>{"WrapB"});
+  TearCurrent();
+  EXPECT_EQ(Out(), (std::vector<std::string>{"WrapB", "WrapA"}));
+  world.Seconds(2);
+  EXPECT_EQ(a->parent(), world.Find("Layer1"));
+  EXPECT_TRUE(prop->isSettled);
 }
 
 TEST_F(WrapsTest, WrapsRestoredOutsideThePoolCountAsOutASecondAfterTheStart) {

@@ -205,6 +205,32 @@ TEST(DragLoop, AFingerIdReusedAtOnceIsANewTouchThatTheOldCleanUpLeavesAlone) {
   EXPECT_TRUE(Loop().touchedObjectList.empty());
 }
 
+// Two fingers on the kid that end in the same frame (both lift, or the window loses its
+// focus): the later of them is the last that carries it, so it is let go, not left in the air.
+TEST(DragLoop, TwoFingersOnAChildThatEndInOneFrameLetItGo) {
+  for (const bool focusLost : {false, true}) {
+    SCOPED_TRACE(focusLost ? "focus lost" : "both lift");
+    TouchWorld w;
+    auto* c = w.Find("Kid")->GetComponent<CharacterBehaviour>();
+    w.input().FingerDown(0, w.ScreenOf("Kid"));
+    w.Frame();
+    w.input().FingerDown(1, w.ScreenOf("Kid"));
+    w.Frame();
+    w.input().FingerMove(1, {960, 300});
+    w.Frame();
+    ASSERT_TRUE(c->characterIsHeld);
+    if (focusLost) {
+      w.input().CancelAllFingers();
+    } else {
+      w.input().FingerUp(0, w.ScreenOf("Kid"));
+      w.input().FingerUp(1, {960, 300});
+    }
+    w.Frame();
+    EXPECT_FALSE(c->characterIsHeld);
+    EXPECT_TRUE(c->characterIsReleased);
+  }
+}
+
 // Apple is 1 x 1 at (-4, 0), 108 pixels a unit; 4.5 mm is 28.3 pixels at 160 dpi.
 TEST(DragLoop, ATouchBesideAPropTakesItWithinReachOfTheFingerOnTheScreen) {
   struct Case {
@@ -278,8 +304,9 @@ TEST(CameraMovement, StartsAtTheSavedXWithLimitsFromTheSections) {
   EXPECT_NEAR(CameraMovementController::RightEdgeLimit(92.115f, 8.89f, 0), 83.225f, 1e-4);
   EXPECT_EQ(CameraMovementController::RightEdgeLimit(10, 12, 0), 0);  // a view wider than the row
   TouchWorld w;
-  EXPECT_EQ(CameraControl().leftEdgeLimitForXPosition, 0);
-  // Five sections from x 0: the view's right edge meets the last one's right edge.
+  // Five sections from x 0: the view's left edge meets the first one's left edge, its
+  // right edge the last one's right edge.
+  EXPECT_NEAR(CameraControl().leftEdgeLimitForXPosition, -20.47 / 2 + 16.0 / 9.0 * 5.0, 1e-4);
   EXPECT_NEAR(CameraControl().rightEdgeLimitForXPosition, 20.47 * 4.5 - 16.0 / 9.0 * 5.0, 1e-4);
   // Placed without a finger, so nothing stored it; the scene going stores it, and the
   // next start reads it back.
@@ -290,6 +317,58 @@ TEST(CameraMovement, StartsAtTheSavedXWithLimitsFromTheSections) {
   w.Frame();
   EXPECT_NEAR(w.CameraX(), 12.5, 1e-6);
   EXPECT_NEAR(CameraControl().cameraFollowPosition.x, 12.5, 1e-6);
+}
+
+// Each end of the row comes on screen and no more, whatever the screen's shape; a row
+// lined up with a wide screen's left edge keeps 0, and so does a view wider than the row.
+TEST(CameraMovement, EdgeLimitsBringEachEndOfTheRowOnScreen) {
+  struct Case {
+    const char* what;
+    float rowLeft, rowRight, h;
+    float left, right;
+  } cases[] = {
+      {"portrait 9:16, the row lined up for a wide screen", -16.156f, 188.544f, 4.317f, -11.839f, 184.227f},
+      {"4:3", -10.240f, 194.460f, 10.233f, -0.007f, 184.227f},
+      {"16:9, lined up", -13.641f, 191.059f, 13.644f, 0, 177.415f},
+      {"21:9, lined up", -17.905f, 186.795f, 17.908f, 0, 168.887f},
+      {"a view wider than the row", -10, 10, 12, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    float left = CameraMovementController::LeftEdgeLimit(c.rowLeft, c.h);
+    EXPECT_NEAR(left, c.left, 1e-3);
+    EXPECT_NEAR(CameraMovementController::RightEdgeLimit(c.rowRight, c.h, left), c.right, 1e-3);
+  }
+}
+
+// A window made narrow, then turned upright, then wide again: the limits follow at once
+// and the camera stays within them.
+TEST(CameraMovement, EdgeLimitsFollowAResizedScreen) {
+  TouchWorld w;
+  const float rowLeft = -20.47f / 2, rowRight = 20.47f * 4.5f;
+  struct Step {
+    int width, height;
+    float placeAt;
+  } steps[] = {{1080, 1920, -1000}, {1080, 1920, 1000}, {1920, 1080, 1000}, {1920, 1080, -1000}, {1080, 1920, -1000}};
+  for (const Step& s : steps) {
+    SCOPED_TRACE(std::to_string(s.width) + " x " + std::to_string(s.height) + " at " + std::to_string(s.placeAt));
+    engine::Screen::Set(s.width, s.height, 160);
+    w.Frame();
+    CameraControl().PlaceAt(s.placeAt);
+    w.Frame();
+    const float h = 5.0f * static_cast<float>(s.width) / static_cast<float>(s.height);
+    if (s.placeAt < 0)
+      EXPECT_NEAR(w.CameraX() - h, rowLeft, 1e-3);
+    else
+      EXPECT_NEAR(w.CameraX() + h, rowRight, 1e-3);
+  }
+  // At the right end upright, then wide: the camera comes back within the new limit.
+  CameraControl().PlaceAt(1000);
+  w.Frame();
+  engine::Screen::Set(1920, 1080, 160);
+  w.Frame();
+  EXPECT_NEAR(w.CameraX(), rowRight - 5.0f * 16 / 9, 1e-3);
+  EXPECT_NEAR(CameraControl().cameraFollowPosition.x, w.CameraX(), 1e-3);
 }
 
 TEST(CameraMovement, AFingerThatRestsBeforeItLiftsDoesNotFling) {

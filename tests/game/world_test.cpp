@@ -466,7 +466,7 @@ TEST_F(WorldTest, RecordNamingAParentThatIsNotThereLeavesTheObjectAsBuilt) {
   const std::string log = engine::Log::TakeCaptured();
   EXPECT_NE(log.find("names the layer \"9_9\", which is not in the scene"), std::string::npos) << log;
   EXPECT_NE(log.find("names the character \"Nobody_0_(0.00, 0.00, 0.00)\""), std::string::npos) << log;
-  EXPECT_NE(log.find("unknown parent type 7"), std::string::npos) << log;
+  EXPECT_NE(log.find("has the CurrentParentType 7, which cannot be"), std::string::npos) << log;
   EXPECT_NE(log.find("names the fixture \"null\""), std::string::npos) << log;
   // The restore went on past them.
   EXPECT_TRUE(At("SectionsContainer/A/Layer1/Kid/NAME_HAND_LEFT/Toy").activeSelf());
@@ -746,6 +746,155 @@ TEST_F(WorldTest, ImpossibleSavedValueKeepsTheBuiltValue) {
   }
 }
 
+// A record that reads but names no place the child can have left the object (a place
+// out of all reach, a number no kind has, a second prop for a hand, a parent under the
+// object itself) is logged once and not followed: the object stays where the scene
+// built it, and its record is made again from there. The other records are followed.
+TEST_F(WorldTest, NonsenseRecordKeepsTheObjectWhereTheSceneBuiltIt) {
+  const std::string kid = "SectionsContainer/A/Layer1/Kid";
+  auto inHand = [&](const char* hand) {
+    return [=](MovableModel& m) {
+      m.CurrentParentType = ParentType::CHARACTER;
+      m.CurrentParentId = kKid;
+      m.HandType = std::string(hand) == "left" ? HandType::LEFTHAND : HandType::RIGHTHAND;
+      m.CurrentPosition = {0, 0, 0};
+    };
+  };
+  struct Case {
+    const char* what;
+    std::string id;  // the record damaged
+    std::function<void(MovableModel&)> prop;
+    std::function<void(CharacterModel&)> character;
+    std::string path;    // the object it belongs to, as built
+    const char* logged;  // what the log line says of it
+  };
+  const std::string apple = "SectionsContainer/A/Layer1/Apple", pear = "SectionsContainer/A/Layer2/Pear",
+                    plate = "SectionsContainer/A/Layer1/Plate";
+  const std::vector<Case> cases = {
+      {"a place of 3e38 on another layer", kApple,
+       [](MovableModel& m) {
+         m.CurrentPosition = {3e38f, 0, 0};
+         m.CurrentParentId = "0_1";
+       },
+       nullptr, apple, "has the CurrentPosition (3e+38, 0, 0), which cannot be"},
+      {"a place of -3e38 in a hand", kApple,
+       [&](MovableModel& m) {
+         inHand("right")(m);
+         m.CurrentPosition = {0, -3e38f, 0};
+       },
+       nullptr, apple, "which cannot be"},
+      {"a Type of 999", kApple, [](MovableModel& m) { m.Type = static_cast<MovableObjectType>(999); }, nullptr, apple,
+       "has the Type 999, which cannot be"},
+      {"a MovementType of 999", kApple,
+       [](MovableModel& m) { m.MovementType = static_cast<MovementType>(999); }, nullptr, apple,
+       "has the MovementType 999, which cannot be"},
+      {"a HandType of 999 with a child for parent", kApple,
+       [&](MovableModel& m) {
+         inHand("left")(m);
+         m.HandType = static_cast<HandType>(999);
+       },
+       nullptr, apple, "has the HandType 999, which cannot be"},
+      {"a CurrentParentType of 999", kApple,
+       [](MovableModel& m) { m.CurrentParentType = static_cast<ParentType>(999); }, nullptr, apple,
+       "has the CurrentParentType 999, which cannot be"},
+      {"a DefaultParentType of -1", kApple,
+       [](MovableModel& m) { m.DefaultParentType = static_cast<ParentType>(-1); }, nullptr, apple,
+       "has the DefaultParentType -1, which cannot be"},
+      {"a hand that holds its toy already", kPear, inHand("left"), nullptr, pear,
+       "which holds \"Toy\"; a hand holds one prop"},
+      {"a prop under itself", kApple,
+       [](MovableModel& m) {
+         m.CurrentParentType = ParentType::MOVABLE_OBJECT;
+         m.CurrentParentId = kApple;
+       },
+       nullptr, apple, "as its parent, which hangs under it"},
+      {"a plate under the cherry on it", kPlate,
+       [](MovableModel& m) {
+         m.CurrentParentType = ParentType::MOVABLE_OBJECT;
+         m.CurrentParentId = kCherry;
+       },
+       nullptr, plate, "names \"SectionsContainer/A/Layer1/Plate/Cherry\" as its parent, which hangs under it"},
+      {"a child under the toy in its own hand", kKid, nullptr,
+       [](CharacterModel& m) {
+         m.CurrentParentType = ParentType::MOVABLE_OBJECT;
+         m.CurrentParentId = kToy;
+       },
+       kid, "as its parent, which hangs under it"},
+      {"a child with a CurrentParentType of 7", kKid, nullptr,
+       [](CharacterModel& m) { m.CurrentParentType = static_cast<ParentType>(7); }, kid,
+       "has the CurrentParentType 7, which cannot be"},
+      {"a child at 3e38", kKid, nullptr, [](CharacterModel& m) { m.CurrentPosition = {1, 3e38f, 0}; }, kid,
+       "which cannot be"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FreshStore();
+    Start();
+    const std::vector<Placement> built = Placements();
+    std::vector<MovableModel> builtProps = Container().savedMovableObjectModelsList;
+    std::vector<CharacterModel> builtKids = Container().savedCharacterObjectModelsList;
+    // Played: Spoon moved; then one record damaged.
+    saved::Play();
+    std::vector<MovableModel> props = PlayerPrefsUtils::MOVABLE_OBJECTS();
+    std::vector<CharacterModel> kids = PlayerPrefsUtils::CHARACTER_OBJECTS();
+    if (c.prop) c.prop(Record(props, c.id));
+    if (c.character) c.character(Record(kids, c.id));
+    PlayerPrefsUtils::SetMOVABLE_OBJECTS(props);
+    PlayerPrefsUtils::SetCHARACTER_OBJECTS(kids);
+    engine::Log::TakeCaptured();
+
+    Start();
+    const std::string log = engine::Log::TakeCaptured();
+    EXPECT_EQ(Count(log, "the object stays where the scene built it"), 1u) << log;
+    EXPECT_EQ(Count(log, "the record of \"" + c.path + "\" "), 1u) << log;
+    EXPECT_NE(log.find(c.logged), std::string::npos) << log;
+    // The object and everything under it as built; the rest of the play restored.
+    for (const Placement& b : built)
+      if (b.path.rfind(c.path, 0) == 0) {
+        const SceneObject* o = runtime_->activeScene()->FindByPath(b.path);
+        ASSERT_NE(o, nullptr) << b.path << " is no longer where it was built";
+        EXPECT_EQ(o->localPosition(), b.position) << b.path;
+        EXPECT_EQ(o->localScale(), b.scale) << b.path;
+        EXPECT_TRUE(o->activeSelf()) << b.path;
+      }
+    EXPECT_EQ(At("SectionsContainer/B/Layer1/Spoon").localPosition(), Vector3(6, 6, 0));
+    // The record is made again from the object as built.
+    if (c.prop) {
+      EXPECT_EQ(Record(Container().savedMovableObjectModelsList, c.id), Record(builtProps, c.id));
+    } else {
+      EXPECT_EQ(Record(Container().savedCharacterObjectModelsList, c.id), Record(builtKids, c.id));
+    }
+  }
+}
+
+// The first prop saved in a free hand takes it; a second saved in the same hand stays
+// where the scene built it.
+TEST_F(WorldTest, ASecondPropSavedInOneHandStaysWhereTheSceneBuiltIt) {
+  Start();
+  std::vector<MovableModel> props = PlayerPrefsUtils::MOVABLE_OBJECTS();
+  for (const std::string& id : {kApple, kPear}) {
+    MovableModel& m = Record(props, id);
+    m.CurrentParentType = ParentType::CHARACTER;
+    m.CurrentParentId = kKid;
+    m.HandType = HandType::RIGHTHAND;
+    m.CurrentPosition = {0, 0, 0};
+  }
+  PlayerPrefsUtils::SetMOVABLE_OBJECTS(props);
+  engine::Log::TakeCaptured();
+
+  Start();
+  const std::string log = engine::Log::TakeCaptured();
+  const std::string hand = "SectionsContainer/A/Layer1/Kid/NAME_HAND_RIGHT";
+  EXPECT_EQ(At(hand).childCount(), 1);
+  EXPECT_NE(runtime_->activeScene()->FindByPath(hand + "/Apple"), nullptr);  // restored first, on Layer1
+  EXPECT_EQ(At("SectionsContainer/A/Layer2/Pear").localPosition(), Vector3(-1, 0.25f, 0));
+  EXPECT_EQ(Count(log, "which holds \"Apple\"; a hand holds one prop"), 1u) << log;
+  // Started again, the same: the kept prop's record now says where it is.
+  Start();
+  EXPECT_EQ(At(hand).childCount(), 1);
+  EXPECT_NE(runtime_->activeScene()->FindByPath("SectionsContainer/A/Layer2/Pear"), nullptr);
+}
+
 // A game update adds Peach to a layer: at its end nothing else changes and Peach gets
 // a record at its built place; before the others, their identities shift and only a
 // migration carries the child's places over.
@@ -783,7 +932,7 @@ TEST_F(WorldTest, GameUpdateAddsAnObjectAtTheEndOfALayerOrBeforeOthersWithAMigra
     MovableModel& cherry = Record(props, kCherry);
     cherry.CurrentParentType = ParentType::CHARACTER;
     cherry.CurrentParentId = kKid;
-    cherry.HandType = HandType::LEFTHAND;
+    cherry.HandType = HandType::RIGHTHAND;  // the left one holds Toy
     PlayerPrefsUtils::SetMOVABLE_OBJECTS(props);
     std::vector<CharacterModel> kids = PlayerPrefsUtils::CHARACTER_OBJECTS();
     Record(kids, kKid).CurrentPosition = {7, 3, 0};
@@ -814,7 +963,7 @@ TEST_F(WorldTest, GameUpdateAddsAnObjectAtTheEndOfALayerOrBeforeOthersWithAMigra
     const SceneObject* apple = runtime_->activeScene()->FindByPath("SectionsContainer/A/Layer2/Apple");
     EXPECT_EQ(apple && apple->localPosition() == Vector3(3, 3, 0), kept) << "Apple";
     EXPECT_EQ(At("SectionsContainer/A/Layer1/Kid").localPosition() == Vector3(7, 3, 0), kept) << "Kid";
-    EXPECT_EQ(runtime_->activeScene()->FindByPath("SectionsContainer/A/Layer1/Kid/NAME_HAND_LEFT/Cherry") != nullptr,
+    EXPECT_EQ(runtime_->activeScene()->FindByPath("SectionsContainer/A/Layer1/Kid/NAME_HAND_RIGHT/Cherry") != nullptr,
               kept) << "Cherry";
     EXPECT_EQ(At("SectionsContainer/A/Layer1/Switch").GetComponent<LightBehaviour>()->isLightOn, kept) << "light";
     if (c.index < 0) {

@@ -71,6 +71,19 @@ Buffer WoodenClick() {
   return Finished(b);
 }
 
+// A camera's shutter: the blades open with a bright tick, a short whirr of the spring,
+// and shut with a second, lower tick.
+Buffer Shutter() {
+  Rng rng(140);
+  Buffer b(Samples(0.3));
+  Add(b, Strike({{2600, 1.0, 0.012}, {5200, 0.35, 0.006}}, 0.05, 0.0003), 0, 0.8);
+  Add(b, FilteredNoise(rng, 0.02, Const(4000), 1.2, Decay(0.0003, 0.004)), 0, 0.6);
+  Add(b, FilteredNoise(rng, 0.07, Const(1800), 2.0, Decay(0.004, 0.03)), 0.012, 0.25);
+  Add(b, Strike({{1500, 1.0, 0.018}, {3100, 0.4, 0.008}}, 0.08, 0.0003), 0.085, 0.7);
+  Add(b, FilteredNoise(rng, 0.025, Const(2600), 1.2, Decay(0.0003, 0.006)), 0.085, 0.45);
+  return Finished(b);
+}
+
 Buffer NetSwish() {
   Rng rng(102);
   Buffer b = Swish(rng, 0.7, 1100, 2600, 0.04, 0.12);

@@ -46,6 +46,8 @@ const std::vector<Recipe>& AllRecipes() {
       {"yemdokme", FeedPellets},
       // Not a row of the sound table: the chewing a child's head plays.
       {"cigneme", Chewing},
+      // The camera button's shutter.
+      {"deklansor", Shutter},
   };
   return recipes;
 }

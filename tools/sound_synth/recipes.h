@@ -24,6 +24,7 @@ size_t BandLoopSamples();
 
 // effects.cpp
 Buffer WoodenClick();
+Buffer Shutter();
 Buffer NetSwish();
 Buffer BasketballBounce();
 Buffer KnifeCut();

@@ -1,11 +1,11 @@
 #include "game/rooms/painting_studio/paper_wrap_behaviour.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "engine/core/scene_object.h"
 #include "engine/tween/tween_system.h"
 #include "game/props/movable_object_behaviour.h"
-#include "game/props/sonar_object_behaviour_on_objects.h"
 #include "game/rooms/painting_studio/painting_container_controller.h"
 
 namespace game {
@@ -31,17 +31,22 @@ void PaperWrapBehaviour::Start() {
 }
 
 void PaperWrapBehaviour::OnReset() {
+  // The carried size still easing in would fight the shrink.
+  if (auto* prop = gameObject()->GetComponent<MovableObjectBehaviour>()) prop->objectGrownScaleTween.Kill();
   engine::Tweens::Scale(gameObject(), engine::Vector3::zero(), kShrinkSeconds).SetOwner(this).OnComplete([this] {
     engine::SceneObject* self = gameObject();
     auto* easel = PaintingContainerController::Instance;
-    if (easel && easel->paperWrapPool) self->SetParent(easel->paperWrapPool, true);
-    self->SetLocalPosition(kPoolPlace);
-    // Its size comes back before the record is written: saved shrunk, it would drop
-    // from the pool invisible after a restart.
-    self->SetLocalScale({1, 1, 1});
+    engine::SceneObject* pool = easel ? easel->paperWrapPool : nullptr;
+    // A spare again: it rests in the pool, full size, a plain prop that the next tears
+    // let out, where any finger can take it. Left in the list of wraps out, a tear would
+    // list it twice, and a restart, which finds it in the pool, not at all.
+    if (easel) std::erase(easel->activePaperWraps, self);
     if (auto* prop = self->GetComponent<MovableObjectBehaviour>()) {
-      prop->UpdateObjectAttributesAfterChangesOnParentAndPosition();
-      if (prop->sonarObjectBehaviour) prop->sonarObjectBehaviour->collidedObject = nullptr;
+      prop->PutAway(pool, kPoolPlace);
+    } else {
+      if (pool) self->SetParent(pool, true);
+      self->SetLocalPosition(kPoolPlace);
+      self->SetLocalScale({1, 1, 1});
     }
   });
 }

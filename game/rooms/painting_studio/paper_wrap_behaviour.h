@@ -1,7 +1,7 @@
 #pragma once
 // A paper wrap, the rolled-up sheet the easel drops (a prop of type PAPER_WRAP). Out
-// of the pool it is an ordinary prop; let go over the painting bin it shrinks away
-// and goes back under the pool, still active and still counted as out.
+// of the pool it is an ordinary prop; let go over the painting bin it shrinks away and
+// rests under the pool again, a spare for the next tears (no longer counted as out).
 
 #include "engine/core/component.h"
 #include "engine/core/math.h"
@@ -18,7 +18,7 @@ class PaperWrapBehaviour : public engine::ComponentBase<PaperWrapBehaviour> {
 
   // One second on, a wrap restored outside the pool is counted among the easel's wraps out.
   void Start() override;
-  // Let go over the painting bin: back to the pool.
+  // Let go over the painting bin: shrinks away in kShrinkSeconds and rests in the pool, saved there.
   void OnReset();
 };
 

@@ -267,6 +267,9 @@ void App::Frame() {
   parts_->runtime->Frame(dt);
 }
 
+engine::Runtime& App::runtime() { return *parts_->runtime; }
+engine::InputSystem& App::input() { return *parts_->input; }
+engine::PrefStore* App::prefs() { return &parts_->players->store(); }
 engine::RenderSystem* App::Render() {
   if (parts_->render) return parts_->render.get();
   if (!parts_->platform.OpenRenderer()) return nullptr;
@@ -286,23 +289,35 @@ bool App::Advance(long frames) {
 }
 
 int App::RunScript(const Script& script) {
-  engine::Runtime& rt = *parts_->runtime;
   for (const ScriptCommand& c : script.commands) {
     if (c.line <= options_.scriptResumeLine) continue;
-    auto fail = [&](const std::string& why) {
-      engine::Log::Error(options_.script, ": line ", c.line, ": ", why);
-      return 2;
-    };
+    switch (Play(c)) {
+      case Step::Next: break;
+      case Step::Stop: return 0;
+      case Step::Fail: return 2;
+    }
+    if (restartRequested_) return 0;
+  }
+  return 0;
+}
+
+App::Step App::Play(const ScriptCommand& c) {
+  engine::Runtime& rt = *parts_->runtime;
+  auto fail = [&](const std::string& why) {
+    engine::Log::Error(options_.script.empty() ? "script" : options_.script, ": line ", c.line, ": ", why);
+    return Step::Fail;
+  };
+  {
     switch (c.op) {
       case ScriptOp::Frames:
-        if (!Advance(c.count)) return 0;
+        if (!Advance(c.count)) return Step::Stop;
         break;
       case ScriptOp::Wait: {
         double until = rt.clock().time + c.seconds;
         // With the game time stopped a wait would never end: it gives up after ten minutes of frames.
         for (long guard = 0; rt.clock().time + 1e-9 < until; ++guard) {
           if (guard > 36000) return fail("wait: game time does not advance (time scale 0?)");
-          if (!Advance(1)) return 0;
+          if (!Advance(1)) return Step::Stop;
         }
         break;
       }
@@ -313,10 +328,10 @@ int App::RunScript(const Script& script) {
         restartRequested_ = true;
         resumeLine_ = c.line;
         restartScene_ = rt.activeScene() ? rt.activeScene()->name() : "";
-        return 0;
+        return Step::Next;
       case ScriptOp::Back:
         parts_->input->BackKeyPressed();
-        if (!Advance(1)) return 0;
+        if (!Advance(1)) return Step::Stop;
         break;
       case ScriptOp::Screenshot:
         if (!Render() || !parts_->render->SaveScreenshot(c.file)) return fail("screenshot failed");
@@ -324,7 +339,7 @@ int App::RunScript(const Script& script) {
       case ScriptOp::Photo:
         if (!game::PhotoController::Instance) return fail("photo: this scene has no camera button");
         if (!game::PhotoController::Instance->TakePhoto()) return fail("photo: none was taken");
-        if (!Advance(1)) return 0;
+        if (!Advance(1)) return Step::Stop;
         break;
       case ScriptOp::Dump:
         if (!WriteStateDump(c.file, rt, &parts_->players->store(), parts_->identity)) return fail("dump failed");
@@ -337,11 +352,11 @@ int App::RunScript(const Script& script) {
         if (!ResolveTarget(rt, c.target, world, at, why)) return fail(why);
         int finger = c.op == ScriptOp::Tap ? kTapFinger : c.finger;
         parts_->input->FingerDown(finger, at);
-        if (!Advance(1)) return 0;
+        if (!Advance(1)) return Step::Stop;
         if (c.op == ScriptOp::Down) break;
-        if (!Advance(2)) return 0;
+        if (!Advance(2)) return Step::Stop;
         parts_->input->FingerUp(finger, at);
-        if (!Advance(1)) return 0;
+        if (!Advance(1)) return Step::Stop;
         break;
       }
       case ScriptOp::Move: {
@@ -354,13 +369,13 @@ int App::RunScript(const Script& script) {
         for (long i = 1; i <= c.count; ++i) {
           float f = static_cast<float>(static_cast<double>(i) / static_cast<double>(c.count));
           parts_->input->FingerMove(c.finger, engine::Vector2::Lerp(from, to, f));
-          if (!Advance(1)) return 0;
+          if (!Advance(1)) return Step::Stop;
         }
         break;
       }
       case ScriptOp::Hold:
         if (!parts_->input->IsFingerDown(c.finger)) return fail("finger " + std::to_string(c.finger) + " is not down");
-        if (!Advance(c.count)) return 0;
+        if (!Advance(c.count)) return Step::Stop;
         break;
       case ScriptOp::Up:
       case ScriptOp::Cancel:
@@ -376,7 +391,7 @@ int App::RunScript(const Script& script) {
           parts_->input->FingerUp(c.finger, at);
         } else
           parts_->input->FingerCancel(c.finger);
-        if (!Advance(1)) return 0;
+        if (!Advance(1)) return Step::Stop;
         break;
       case ScriptOp::Camera: {
         float x = 0;
@@ -403,7 +418,7 @@ int App::RunScript(const Script& script) {
       }
     }
   }
-  return 0;
+  return Step::Next;
 }
 
 int App::Run() {

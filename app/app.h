@@ -10,8 +10,11 @@
 #include "app/script.h"
 
 namespace engine {
+class InputSystem;
+class PrefStore;
 class RenderSystem;
-}
+class Runtime;
+}  // namespace engine
 
 namespace app {
 
@@ -24,6 +27,18 @@ class App {
 
   // Runs until quit; the process exit code.
   int Run();
+
+  // For a driver in this process (the monkey) instead of Run: starts the game; false,
+  // logged, when it cannot.
+  bool Start() { return Init(); }
+  // What a script command leaves behind: go on, the game quit, or the command failed (logged).
+  enum class Step { Next, Stop, Fail };
+  // Plays one script command. "restart" only sets restartRequested(): the driver
+  // ends this App and makes a new one on the same data folder.
+  Step Play(const ScriptCommand& command);
+  engine::Runtime& runtime();
+  engine::InputSystem& input();
+  engine::PrefStore* prefs();
 
   // Set by a script's "restart": the caller starts the game again in a fresh
   // process with these, after this App is gone.

@@ -168,7 +168,6 @@ TEST_F(TroughTest, OnlyTheFingerThatPulledTheTuftMovesOrReleasesIt) {
       {"a second finger moves", 2, TouchPhase::Moved},
       {"a second finger lifts", 2, TouchPhase::Ended},
       {"the first finger rests", 1, TouchPhase::Stationary},
-      {"the first finger is cancelled", 1, TouchPhase::Canceled},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -177,6 +176,23 @@ TEST_F(TroughTest, OnlyTheFingerThatPulledTheTuftMovesOrReleasesIt) {
     EXPECT_TRUE(Trough()->isOpenWeed);
     EXPECT_EQ(Tuft()->tag, "TAG_OBJECT_MOVING");
     EXPECT_NEAR(Tuft()->position().x, held.x, 1e-3f);
+  }
+}
+
+TEST_F(TroughTest, ACancelledPullingFingerLetsTheTuftGoHomeAsALiftDoes) {
+  const Vector3 trough = world.Find("Trough")->position();
+  for (int pull = 1; pull <= 2; ++pull) {  // and the next finger pulls it out again
+    SCOPED_TRACE(pull);
+    Trough()->OnTouched(At(pull, TouchPhase::Began, trough), world.Find("Trough"));
+    ASSERT_TRUE(Trough()->isOpenWeed);
+    MoveTo(pull, trough + Vector3(-6, 3, 0));
+    Trough()->OnTouched(At(pull, TouchPhase::Canceled, Tuft()->position()), world.Find("Trough"));
+    EXPECT_FALSE(Trough()->isOpenWeed);
+    EXPECT_EQ(Tuft()->tag, "TAG_OBJECT_MOVABLE");
+    world.Seconds(0.6f);
+    EXPECT_FALSE(Tuft()->activeSelf());
+    EXPECT_EQ(Tuft()->parent(), world.Find("WeedPlace"));
+    EXPECT_EQ(Tuft()->localPosition(), Vector3::zero());
   }
 }
 

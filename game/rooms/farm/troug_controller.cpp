@@ -30,7 +30,10 @@ void TrougController::OnTouched(const engine::Touch& touch, engine::SceneObject*
     engine::Vector3 p = cam->ScreenToWorldPoint({touch.position.x, touch.position.y, kFingerDepth});
     if (DragAndDropWithMultipleTouch::Instance) p = p + DragAndDropWithMultipleTouch::Instance->dragDropOffset;
     movableChildObject->SetPosition(p);
-  } else if (touch.phase == engine::TouchPhase::Ended && isOpenWeed && touch.fingerId == firstTouch.fingerId) {
+  } else if ((touch.phase == engine::TouchPhase::Ended || touch.phase == engine::TouchPhase::Canceled) && isOpenWeed &&
+             touch.fingerId == firstTouch.fingerId) {
+    // A cancelled finger is gone as surely as a lifted one: kept out, the tuft would hang
+    // in the air as held, and no finger could take it again until the next start.
     isOpenWeed = false;
     if (tuft) tuft->CheckCurrentPositionToMoveLimitedPosition();
   }

@@ -1,8 +1,9 @@
 #pragma once
 // The goat's trough: a finger that comes down on it pulls out a tuft of weed (the
 // first child of the trough's first child), which follows that finger; when the
-// finger lifts the tuft is let go as a limited-position prop (it goes back into the
-// trough, unless the goat eats it). Other fingers on the trough meanwhile do nothing.
+// finger lifts (or is cancelled) the tuft is let go as a limited-position prop (it goes
+// back into the trough, unless the goat eats it). Other fingers on the trough meanwhile
+// do nothing.
 
 #include "engine/input/touch.h"
 #include "game/touch/on_touch_listener.h"

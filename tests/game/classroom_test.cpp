@@ -53,9 +53,13 @@ struct Room : ::testing::Test {
   std::unique_ptr<Scene> pending = std::make_unique<Scene>("Main");
   Scene* scene = pending.get();
 
+  bool tweensAdded = false;
+
   void SetUp() override {
     PlayerPrefs::Bind(&prefs);
-    runtime.AddSystem(&tweens);
+    // Once: a case of a table set up again must not step the tweens twice a frame.
+    if (!tweensAdded) runtime.AddSystem(&tweens);
+    tweensAdded = true;
     physics = std::make_unique<PhysicsWorld>(runtime);
     Now(2026, 3, 15, 10, 0);
   }
@@ -179,6 +183,35 @@ TEST_F(ClockRoom, DraggedHandFollowsTheFingerAndTurnsOnFromThere) {
   Seconds(12);
   EXPECT_NEAR(minute->localEulerAngles().z, 258, 0.2f);  // on from the dragged angle
   EXPECT_NEAR(hour->localEulerAngles().z - hourBefore, -1, 0.05f);  // the hour hand is not corrected
+}
+
+// A cancelled finger lets the hands go on, from where it left them for a drag, and a
+// cancelled tap on the body spins nothing.
+TEST_F(ClockRoom, ACancelledTouchLetsTheHandsTurnOn) {
+  for (const bool drag : {true, false}) {
+    SCOPED_TRACE(drag ? "drag" : "tap on the body");
+    Again();
+    Now(2026, 3, 15, 12, 0);
+    Build();
+    Start();
+    Seconds(1.5f);
+    SceneObject* touched = drag ? minute : clock->gameObject();
+    clock->OnTouched(At(TouchPhase::Began, {0, 1, 0}), touched);
+    Frame();
+    if (drag) {
+      clock->OnTouched(At(TouchPhase::Moved, {1, 0, 0}), touched);
+      Frame();
+    }
+    clock->OnTouched(At(TouchPhase::Canceled, {1, 0, 0}), touched);
+    Frame();
+    EXPECT_FALSE(clock->isGetTouch);
+    EXPECT_FALSE(clock->isDragging);
+    EXPECT_FALSE(clock->isRotatingRandom);
+    EXPECT_FALSE(clock->clockTickSoundTween.IsPlaying());
+    const float m0 = minute->localEulerAngles().z;
+    Seconds(2);
+    EXPECT_NEAR(minute->localEulerAngles().z - m0, -2, 0.2f);
+  }
 }
 
 TEST_F(ClockRoom, TapOnTheBodySpinsBothHandsFor1point2Seconds) {

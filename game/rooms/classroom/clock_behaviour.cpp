@@ -124,13 +124,16 @@ void ClockBehaviour::Update() {
     }
     TurnTouchedHand();
   }
-  if (phase == engine::TouchPhase::Ended) {
+  // A cancelled finger (the window lost, a palm taken for a touch) ends the drag as a lift
+  // does, without the spin of a tap: else the hands stayed still until the next touch.
+  const bool cancelled = phase == engine::TouchPhase::Canceled;
+  if (phase == engine::TouchPhase::Ended || cancelled) {
     isGetTouch = false;
     if (isDragging) {
       StartRotateTweens();
       isDragging = false;
       clockTickSoundTween.Pause();
-    } else if (touchedObjectOnClock && touchedObjectOnClock->name == kBody) {
+    } else if (!cancelled && touchedObjectOnClock && touchedObjectOnClock->name == kBody) {
       StartCoroutine(RotateRandomClockParts());
     }
     PlayTweens();

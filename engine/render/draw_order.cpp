@@ -25,9 +25,17 @@ int CompareLevel(const DrawKeyLevel& a, const DrawKeyLevel& b) {
   return 0;
 }
 
-struct Walker {
+}  // namespace
+
+// Subtrees at these depths below a root keep bounds: the rooms, their layers and the
+// groups in them. The roots span the whole row; deeper ones are small.
+constexpr int kFirstCachedDepth = 1, kLastCachedDepth = 3;
+
+struct DrawWalker {
+  using Cache = SubtreeBoundsCache;
   DrawList& out;
   const Rect* cull;
+  Cache* cache;
   uint32_t order = 0;
   DrawKey groupKey;  // the enclosing groups' levels
   const SortingGroup* group = nullptr;
@@ -61,9 +69,112 @@ struct Walker {
     }
   }
 
-  void Visit(const SceneObject& o, const Matrix4x4& parent) {
+  static const SortingGroup* GroupOf(const SceneObject& o) {
+    for (auto& cp : o.components()) {
+      auto* g = KindCast<SortingGroup>(*cp);
+      if (g && g->enabled()) return g;
+    }
+    return nullptr;
+  }
+
+  static Cache::Drawable Describe(const Component& c) {
+    Cache::Drawable d{&c, c.enabled(), false, c.kindTag(), 0, {}, {}};
+    switch (c.kindTag()) {
+      case kind::kSpriteRenderer: {
+        auto& sr = static_cast<const SpriteRenderer&>(c);
+        d.drawMode = static_cast<uint8_t>(sr.drawMode);
+        d.size = sr.size;
+        d.sprite = sr.sprite.name;
+        break;
+      }
+      case kind::kSpriteMask: d.sprite = static_cast<const SpriteMask&>(c).sprite.name; break;
+      case kind::kTextLabel: d.live = !static_cast<const TextLabel&>(c).text.empty(); break;
+      case kind::kParticleSystem: d.live = static_cast<const ParticleSystem&>(c).particleCount() > 0; break;
+      default: break;
+    }
+    return d;
+  }
+
+  static bool Same(const Cache::Drawable& a, const Cache::Drawable& b) {
+    return a.enabled == b.enabled && a.live == b.live && a.drawMode == b.drawMode && a.size.x == b.size.x &&
+           a.size.y == b.size.y && a.sprite == b.sprite;
+  }
+
+  static bool Matters(uint8_t k) {
+    return k == kind::kSpriteRenderer || k == kind::kSpriteMask || k == kind::kTextLabel ||
+           k == kind::kParticleSystem || k == kind::kSortingGroup;
+  }
+
+  // What the subtree of `o` draws, with `g` the group around it.
+  static void Build(const SceneObject& o, const SortingGroup* g, Cache::Entry& e) {
+    e.nodes.push_back({&o, o.transformVersion(), o.componentsVersion(), o.childCount(), o.activeSelf(), o.isDestroyed()});
     if (!o.activeSelf() || o.isDestroyed()) return;
-    Matrix4x4 m = parent * Matrix4x4::TRS(o.localPosition(), o.localRotation(), o.localScale());
+    const Affine2D world = Affine2D::FromMatrix(o.localToWorldMatrix());
+    if (const SortingGroup* own = GroupOf(o)) g = own;
+    for (auto& cp : o.components()) {
+      const Component& c = *cp;
+      if (!Matters(c.kindTag())) continue;
+      e.drawables.push_back(Describe(c));
+      if (!c.enabled()) continue;
+      if (e.drawables.back().live) e.cullable = false;
+      if (c.kindTag() == kind::kSpriteRenderer) {
+        auto& sr = static_cast<const SpriteRenderer&>(c);
+        if (!sr.draws()) continue;
+        const Rect b = TransformedBounds(world, sr.localRect());
+        if (!e.any) e.bounds = b;
+        const float x0 = std::min(e.bounds.x, b.x), y0 = std::min(e.bounds.y, b.y);
+        const float x1 = std::max(e.bounds.xMax(), b.xMax()), y1 = std::max(e.bounds.yMax(), b.yMax());
+        e.bounds = {x0, y0, x1 - x0, y1 - y0};
+        e.any = true;
+        ++e.sprites;
+      } else if (c.kindTag() == kind::kSpriteMask) {
+        auto& mask = static_cast<const SpriteMask&>(c);
+        if (!mask.sprite.empty()) e.masks.push_back({&mask, world, g});
+      }
+    }
+    for (auto& ch : o.children()) Build(*ch, g, e);
+  }
+
+  bool StillTrue(const Cache::Entry& e) const {
+    if (e.life.expired() || e.hierarchy != SceneObject::hierarchyChanges() || e.group != group) return false;
+    for (const Cache::Node& n : e.nodes) {
+      const SceneObject& o = *n.object;
+      if (o.transformVersion() != n.transformVersion || o.componentsVersion() != n.componentsVersion ||
+          o.childCount() != n.children || o.activeSelf() != n.active || o.isDestroyed() != n.destroyed)
+        return false;
+    }
+    for (const Cache::Drawable& d : e.drawables)
+      if (!Same(d, Describe(*d.component))) return false;
+    return true;
+  }
+
+  // True when the whole subtree of `o` lies outside the view: its masks are listed, its
+  // sprites counted as culled, and nothing else of it is visited.
+  bool PassOver(const SceneObject& o) {
+    Cache::Entry& e = cache->entries_[&o];
+    e.seen = cache->frame_;
+    if (e.nodes.empty() || !StillTrue(e)) {
+      const unsigned seen = e.seen;
+      e = Cache::Entry{};
+      e.seen = seen;
+      e.life = o.lifeToken();
+      e.hierarchy = SceneObject::hierarchyChanges();
+      e.group = group;
+      Build(o, group, e);
+      ++cache->rebuilt_;
+    }
+    if (!e.cullable || (e.any && e.bounds.Overlaps(*cull))) return false;
+    out.culled += e.sprites;
+    out.masks.insert(out.masks.end(), e.masks.begin(), e.masks.end());
+    return true;
+  }
+
+  void Visit(const SceneObject& o, int depth) {
+    if (!o.activeSelf() || o.isDestroyed()) return;
+    if (cache && cull && depth >= kFirstCachedDepth && depth <= kLastCachedDepth && o.childCount() > 0 && PassOver(o))
+      return;
+    // The object's own world matrix is kept between frames until its transform changes.
+    const Matrix4x4& m = o.localToWorldMatrix();
     Affine2D world = Affine2D::FromMatrix(m);
     float z = m.m[14];
     uint32_t self = order++;
@@ -71,14 +182,10 @@ struct Walker {
     DrawKey savedKey = groupKey;
     const SortingGroup* savedGroup = group;
     if (const FloorSorting* floor = FloorOf(o)) PushLevel(o, {floor->sortingOrder, z, self, true, FloorLineOf(o)});
-    for (auto& cp : o.components()) {
-      auto* g = KindCast<SortingGroup>(*cp);
-      if (!g || !g->enabled()) continue;
+    if (const SortingGroup* g = GroupOf(o)) {
       PushLevel(o, {g->sortingOrder, z, self});
       group = g;
-      break;
     }
-
     for (auto& cp : o.components()) {
       const Component* c = cp.get();
       if (!c->enabled()) continue;
@@ -111,13 +218,12 @@ struct Walker {
         default: break;
       }
     }
-    for (auto& ch : o.children()) Visit(*ch, m);
+    for (auto& ch : o.children()) Visit(*ch, depth + 1);
     groupKey = savedKey;
     group = savedGroup;
   }
 };
 
-}  // namespace
 
 bool DrawsBefore(const DrawKey& a, const DrawKey& b) {
   int n = std::min(a.count, b.count);
@@ -135,13 +241,16 @@ std::vector<size_t> SortDrawOrder(const std::vector<DrawKey>& keys) {
   return idx;
 }
 
-void CollectDrawList(const std::vector<const Scene*>& scenes, DrawList& out, const Rect* cull) {
+void CollectDrawList(const std::vector<const Scene*>& scenes, DrawList& out, const Rect* cull,
+                     SubtreeBoundsCache* cache) {
   out.Clear();
-  Walker w{out, cull};
-  Matrix4x4 identity;
+  if (cache) ++cache->frame_;
+  DrawWalker w{out, cull, cache};
   for (const Scene* s : scenes)
     if (s)
-      for (auto& r : s->roots()) w.Visit(*r, identity);
+      for (auto& r : s->roots()) w.Visit(*r, 0);
+  // An entry not looked at this frame may outlive its object: dropped.
+  if (cache) std::erase_if(cache->entries_, [&](const auto& kv) { return kv.second.seen != cache->frame_; });
   std::stable_sort(out.items.begin(), out.items.end(),
                    [](const DrawItem& a, const DrawItem& b) { return DrawsBefore(a.key, b.key); });
 }

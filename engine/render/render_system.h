@@ -108,6 +108,7 @@ class RenderSystem : public FrameSystem {
   RenderContext context_;
   std::vector<ScreenLayer*> layers_;
   DrawList list_;
+  SubtreeBoundsCache subtrees_;  // rooms outside the view are passed over whole
   std::vector<Vertex> scratch_;
   struct Target {
     SDL_Texture* texture = nullptr;

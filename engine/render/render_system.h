@@ -71,6 +71,7 @@ class RenderSystem : public FrameSystem {
     int maskedRuns = 0;  // runs of masked renderers (two extra passes each)
   };
   const FrameStats& lastFrame() const { return stats_; }
+  const SubtreeBoundsCache& subtreeBounds() const { return subtrees_; }
 
  private:
   void DrawWorld(const Camera& cam);

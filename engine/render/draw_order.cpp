@@ -105,8 +105,17 @@ struct DrawWalker {
            k == kind::kParticleSystem || k == kind::kSortingGroup;
   }
 
-  // What the subtree of `o` draws, with `g` the group around it.
-  static void Build(const SceneObject& o, const SortingGroup* g, Cache::Entry& e) {
+  static void Grow(Rect& into, bool& any, const Rect& b) {
+    if (!any) into = b;
+    const float x0 = std::min(into.x, b.x), y0 = std::min(into.y, b.y);
+    const float x1 = std::max(into.xMax(), b.xMax()), y1 = std::max(into.yMax(), b.yMax());
+    into = {x0, y0, x1 - x0, y1 - y0};
+    any = true;
+  }
+
+  // What the subtree of `o` at `depth` draws, with `g` the group around it, down to the
+  // subtrees that keep an entry of their own.
+  static void Build(const SceneObject& o, int depth, const SortingGroup* g, Cache::Entry& e) {
     e.nodes.push_back({&o, o.transformVersion(), o.componentsVersion(), o.childCount(), o.activeSelf(), o.isDestroyed()});
     if (!o.activeSelf() || o.isDestroyed()) return;
     const Affine2D world = Affine2D::FromMatrix(o.localToWorldMatrix());
@@ -116,27 +125,29 @@ struct DrawWalker {
       if (!Matters(c.kindTag())) continue;
       e.drawables.push_back(Describe(c));
       if (!c.enabled()) continue;
-      if (e.drawables.back().live) e.cullable = false;
+      if (e.drawables.back().live) e.ownCullable = false;
       if (c.kindTag() == kind::kSpriteRenderer) {
         auto& sr = static_cast<const SpriteRenderer&>(c);
         if (!sr.draws()) continue;
-        const Rect b = TransformedBounds(world, sr.localRect());
-        if (!e.any) e.bounds = b;
-        const float x0 = std::min(e.bounds.x, b.x), y0 = std::min(e.bounds.y, b.y);
-        const float x1 = std::max(e.bounds.xMax(), b.xMax()), y1 = std::max(e.bounds.yMax(), b.yMax());
-        e.bounds = {x0, y0, x1 - x0, y1 - y0};
-        e.any = true;
-        ++e.sprites;
+        Grow(e.ownBounds, e.ownAny, TransformedBounds(world, sr.localRect()));
+        ++e.ownSprites;
       } else if (c.kindTag() == kind::kSpriteMask) {
         auto& mask = static_cast<const SpriteMask&>(c);
-        if (!mask.sprite.empty()) e.masks.push_back({&mask, world, g});
+        if (!mask.sprite.empty()) e.parts.push_back({nullptr, nullptr, {&mask, world, g}});
       }
     }
-    for (auto& ch : o.children()) Build(*ch, g, e);
+    for (auto& ch : o.children()) {
+      if (depth + 1 <= kLastCachedDepth && ch->childCount() > 0)
+        e.parts.push_back({ch.get(), g, {}});
+      else
+        Build(*ch, depth + 1, g, e);
+    }
   }
 
-  bool StillTrue(const Cache::Entry& e) const {
-    if (e.life.expired() || e.hierarchy != SceneObject::hierarchyChanges() || e.group != group) return false;
+  // Whether what the entry's own bounds were made from is unchanged.
+  bool StillTrue(const Cache::Entry& e, const SortingGroup* g) const {
+    if (e.nodes.empty() || e.life.expired() || e.hierarchy != SceneObject::hierarchyChanges() || e.group != g)
+      return false;
     for (const Cache::Node& n : e.nodes) {
       const SceneObject& o = *n.object;
       if (o.transformVersion() != n.transformVersion || o.componentsVersion() != n.componentsVersion ||
@@ -148,30 +159,56 @@ struct DrawWalker {
     return true;
   }
 
-  // True when the whole subtree of `o` lies outside the view: its masks are listed, its
-  // sprites counted as culled, and nothing else of it is visited.
-  bool PassOver(const SceneObject& o) {
+  // The entry of `o` at `depth` (with `g` around it), made again where it changed, its
+  // nested ones likewise, and its bounds gathered from theirs.
+  Cache::Entry& Ensure(const SceneObject& o, int depth, const SortingGroup* g) {
     Cache::Entry& e = cache->entries_[&o];
-    e.seen = cache->frame_;
-    if (e.nodes.empty() || !StillTrue(e)) {
-      const unsigned seen = e.seen;
+    if (!StillTrue(e, g)) {
       e = Cache::Entry{};
-      e.seen = seen;
       e.life = o.lifeToken();
       e.hierarchy = SceneObject::hierarchyChanges();
-      e.group = group;
-      Build(o, group, e);
+      e.group = g;
+      Build(o, depth, g, e);
       ++cache->rebuilt_;
     }
+    e.seen = cache->frame_;
+    e.bounds = e.ownBounds;
+    e.any = e.ownAny;
+    e.cullable = e.ownCullable;
+    e.sprites = e.ownSprites;
+    for (const Cache::Part& p : e.parts) {
+      if (!p.nested) continue;
+      const Cache::Entry& n = Ensure(*p.nested, depth + 1, p.group);
+      if (n.any) Grow(e.bounds, e.any, n.bounds);
+      e.cullable = e.cullable && n.cullable;
+      e.sprites += n.sprites;
+    }
+    return e;
+  }
+
+  void ListMasks(const Cache::Entry& e) {
+    for (const Cache::Part& p : e.parts) {
+      if (p.nested)
+        ListMasks(cache->entries_[p.nested]);
+      else
+        out.masks.push_back(p.mask);
+    }
+  }
+
+  // True when the whole subtree of `o` lies outside the view: its masks are listed, its
+  // sprites counted as culled, and nothing else of it is visited.
+  bool PassOver(const SceneObject& o, int depth) {
+    const Cache::Entry& e = Ensure(o, depth, group);
     if (!e.cullable || (e.any && e.bounds.Overlaps(*cull))) return false;
     out.culled += e.sprites;
-    out.masks.insert(out.masks.end(), e.masks.begin(), e.masks.end());
+    ListMasks(e);
     return true;
   }
 
   void Visit(const SceneObject& o, int depth) {
     if (!o.activeSelf() || o.isDestroyed()) return;
-    if (cache && cull && depth >= kFirstCachedDepth && depth <= kLastCachedDepth && o.childCount() > 0 && PassOver(o))
+    if (cache && cull && depth >= kFirstCachedDepth && depth <= kLastCachedDepth && o.childCount() > 0 &&
+        PassOver(o, depth))
       return;
     // The object's own world matrix is kept between frames until its transform changes.
     const Matrix4x4& m = o.localToWorldMatrix();

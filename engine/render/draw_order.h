@@ -103,13 +103,24 @@ class SubtreeBoundsCache {
     Vector2 size;
     std::string sprite;
   };
+  // In scene order: a mask of the entry's own, or a subtree with an entry of its own.
+  struct Part {
+    const SceneObject* nested = nullptr;
+    const SortingGroup* group = nullptr;  // around `nested`
+    MaskItem mask;
+  };
   struct Entry {
     std::weak_ptr<const void> life;
     uint64_t hierarchy = 0;
     const SortingGroup* group = nullptr;  // enclosing, when made
+    // What the entry's own bounds were made from; nested subtrees answer for themselves.
     std::vector<Node> nodes;
     std::vector<Drawable> drawables;
-    std::vector<MaskItem> masks;          // drawn or not, masks are always listed
+    std::vector<Part> parts;              // drawn or not, masks are always listed
+    Rect ownBounds{};
+    bool ownAny = false, ownCullable = true;
+    int ownSprites = 0;
+    // With the nested subtrees', as of this frame.
     Rect bounds{};
     bool any = false;                     // anything drawn at all
     bool cullable = true;

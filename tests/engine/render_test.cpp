@@ -2,6 +2,7 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -238,11 +239,11 @@ TEST_F(DrawListTest, CullsSpritesOutsideTheView) {
 }
 
 // A room outside the view is passed over whole; whatever brings part of it into view
-// (a move anywhere up its chain, a re-parenting, showing, enabling, a sprite, a size, a
+// (a move anywhere up its chain or deep in a figure, a re-parenting, showing, enabling, a sprite, a size, a
 // new component or child) must show in the next frame's list, the same as a full walk.
 TEST_F(DrawListTest, KeptRoomBoundsFollowEveryChangeThatBringsARoomIntoView) {
   struct Room {
-    SceneObject *a, *b, *layer, *b1, *deep, *hidden, *empty;
+    SceneObject *a, *b, *layer, *b1, *deep, *hidden, *empty, *arm;
     SpriteRenderer *off, *plain, *wide;
   };
   struct Case {
@@ -253,6 +254,7 @@ TEST_F(DrawListTest, KeptRoomBoundsFollowEveryChangeThatBringsARoomIntoView) {
   const std::vector<Case> cases = {
       {"a sprite moves", [](auto&, Room& r) { r.b1->SetLocalPosition({-30, 0, 0}); }, "B1"},
       {"its room moves", [](auto&, Room& r) { r.b->SetLocalPosition({0, 0, 0}); }, "B1"},
+      {"a part of a figure moves", [](auto&, Room& r) { r.arm->SetLocalPosition({-30, 0, 0}); }, "Arm"},
       {"its layer grows", [](auto&, Room& r) { r.layer->SetLocalScale({2, 2, 1}); }, "Deep"},
       {"its layer moves", [](auto&, Room& r) { r.layer->SetLocalPosition({-15, 0, 0}); }, "Deep"},
       {"carried to the room in view", [](auto&, Room& r) { r.b1->SetParent(r.a, false); }, "B1"},
@@ -300,6 +302,7 @@ TEST_F(DrawListTest, KeptRoomBoundsFollowEveryChangeThatBringsARoomIntoView) {
     r.wide->drawMode = SpriteDrawMode::Solid;
     r.empty = Object("Empty", r.layer, {-30, 0, 0});
     Add<SpriteMask>(Object("Mask", r.layer))->sprite = "ball";
+    r.arm = sprite("Arm", sprite("Figure", r.layer, {})->gameObject(), {})->gameObject();
 
     SubtreeBoundsCache cache;
     DrawList kept, walked;

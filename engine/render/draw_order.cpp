@@ -163,6 +163,7 @@ struct DrawWalker {
   // nested ones likewise, and its bounds gathered from theirs.
   Cache::Entry& Ensure(const SceneObject& o, int depth, const SortingGroup* g) {
     Cache::Entry& e = cache->entries_[&o];
+    if (e.seen == cache->frame_ && !e.nodes.empty()) return e;  // already asked this frame
     if (!StillTrue(e, g)) {
       e = Cache::Entry{};
       e.life = o.lifeToken();

@@ -217,12 +217,16 @@ void BM_MainClassroomFrame(benchmark::State& state) {
   main.runtime().AddSystem(&render);
   for (int i = 0; i < 5; ++i) main.runtime().Frame(1.0f / 60);
   Sync(platform->renderer());
+  const int rebuiltBefore = render.subtreeBounds().rebuilt();
   for (auto _ : state) {
     main.runtime().Frame(1.0f / 60);
     Sync(platform->renderer());
   }
   state.counters["drawn"] = render.lastFrame().drawn;
   state.counters["drawCalls"] = render.lastFrame().drawCalls;
+  // The rooms, layers and groups whose bounds an idle frame makes again (the rest are kept).
+  state.counters["boundsMadePerFrame"] =
+      static_cast<double>(render.subtreeBounds().rebuilt() - rebuiltBefore) / static_cast<double>(state.iterations());
   main.runtime().RemoveSystem(&render);
 }
 BENCHMARK(BM_MainClassroomFrame)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
@@ -284,6 +288,7 @@ void BM_MainSweepRow(benchmark::State& state) {
       break;
     }
     const float left = controller->leftEdgeLimitForXPosition, right = controller->rightEdgeLimitForXPosition;
+    const int rebuiltBefore = render->subtreeBounds().rebuilt();
     double worst = 0, total = 0;
     float worstX = left;
     int frames = 0, over = 0, mostRasterisations = 0;
@@ -312,6 +317,7 @@ void BM_MainSweepRow(benchmark::State& state) {
     state.counters["over16_7ms"] = over;
     state.counters["sweepRasterisations"] = cache.onDemandRasterisations() - firstFrameRasterisations;
     state.counters["mostRasterisationsPerFrame"] = mostRasterisations;
+    state.counters["boundsMadePerFrame"] = static_cast<double>(render->subtreeBounds().rebuilt() - rebuiltBefore) / frames;
     state.counters["textures"] = static_cast<double>(cache.size());
     state.counters["textureMB"] = static_cast<double>(cache.textureBytes()) / (1024.0 * 1024.0);
     state.SetLabel("worst in " + RoomAt(*main->runtime().activeScene(), worstX));
@@ -517,6 +523,7 @@ namespace {
 
 // What a drawn frame does before the renderer sees anything: the walk of every object of
 // "Main" into the sorted draw list of what the classroom's view shows, then the UI's walk.
+// With range(0) the rooms keep their bounds between frames, as the render system's do.
 void BM_MainDrawListAndUI(benchmark::State& state) {
   bench::GameScene main;
   if (!main.Load()) {
@@ -532,14 +539,17 @@ void BM_MainDrawListAndUI(benchmark::State& state) {
   const Rect view = cam->viewRect();
   const std::vector<const Scene*> scenes = {main.runtime().activeScene(), &main.runtime().persistentScene()};
   DrawList list;
+  SubtreeBoundsCache kept;
+  SubtreeBoundsCache* bounds = state.range(0) != 0 ? &kept : nullptr;
   UISystem ui;
   for (auto _ : state) {
-    CollectDrawList(scenes, list, &view);
+    CollectDrawList(scenes, list, &view, bounds);
     benchmark::DoNotOptimize(ui.Raycast({-1, -1}));
   }
   state.counters["drawn"] = static_cast<double>(list.items.size());
   state.counters["culled"] = list.culled;
+  state.counters["rebuiltPerFrame"] = static_cast<double>(kept.rebuilt()) / static_cast<double>(state.iterations());
 }
-BENCHMARK(BM_MainDrawListAndUI)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MainDrawListAndUI)->ArgName("keptBounds")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

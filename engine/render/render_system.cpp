@@ -127,7 +127,7 @@ void RenderSystem::DrawWorld(const Camera& cam) {
     Runtime& rt = Runtime::Current();
     scenes = {rt.activeScene(), &rt.persistentScene()};
   }
-  CollectDrawList(scenes, list_, &view);
+  CollectDrawList(scenes, list_, &view, &subtrees_);
   stats_.culled = list_.culled;
   PrepareLayers(toScreen, ppu);
   uint8_t bg[4];

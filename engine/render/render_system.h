@@ -71,6 +71,7 @@ class RenderSystem : public FrameSystem {
     int maskedRuns = 0;  // runs of masked renderers (two extra passes each)
   };
   const FrameStats& lastFrame() const { return stats_; }
+  const SubtreeBoundsCache& subtreeBounds() const { return subtrees_; }
 
  private:
   void DrawWorld(const Camera& cam);
@@ -108,6 +109,7 @@ class RenderSystem : public FrameSystem {
   RenderContext context_;
   std::vector<ScreenLayer*> layers_;
   DrawList list_;
+  SubtreeBoundsCache subtrees_;  // rooms outside the view are passed over whole
   std::vector<Vertex> scratch_;
   struct Target {
     SDL_Texture* texture = nullptr;

@@ -2,6 +2,7 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -235,6 +236,92 @@ TEST_F(DrawListTest, CullsSpritesOutsideTheView) {
   CollectDrawList({scene}, list, &view);
   EXPECT_EQ(list.items.size(), 1u);
   EXPECT_EQ(list.culled, 2);
+}
+
+// A room outside the view is passed over whole; whatever brings part of it into view
+// (a move anywhere up its chain or deep in a figure, a re-parenting, showing, enabling, a sprite, a size, a
+// new component or child) must show in the next frame's list, the same as a full walk.
+TEST_F(DrawListTest, KeptRoomBoundsFollowEveryChangeThatBringsARoomIntoView) {
+  struct Room {
+    SceneObject *a, *b, *layer, *b1, *deep, *hidden, *empty, *arm;
+    SpriteRenderer *off, *plain, *wide;
+  };
+  struct Case {
+    const char* what;
+    std::function<void(DrawListTest&, Room&)> change;
+    const char* shown;  // the object that comes into view
+  };
+  const std::vector<Case> cases = {
+      {"a sprite moves", [](auto&, Room& r) { r.b1->SetLocalPosition({-30, 0, 0}); }, "B1"},
+      {"its room moves", [](auto&, Room& r) { r.b->SetLocalPosition({0, 0, 0}); }, "B1"},
+      {"a part of a figure moves", [](auto&, Room& r) { r.arm->SetLocalPosition({-30, 0, 0}); }, "Arm"},
+      {"its layer grows", [](auto&, Room& r) { r.layer->SetLocalScale({2, 2, 1}); }, "Deep"},
+      {"its layer moves", [](auto&, Room& r) { r.layer->SetLocalPosition({-15, 0, 0}); }, "Deep"},
+      {"carried to the room in view", [](auto&, Room& r) { r.b1->SetParent(r.a, false); }, "B1"},
+      {"carried, keeping its place", [](auto&, Room& r) { r.b1->SetParent(r.a, true); r.b1->SetPosition({1, 0, 0}); },
+       "B1"},
+      {"shown", [](auto&, Room& r) { r.hidden->SetActive(true); }, "Hidden"},
+      {"enabled", [](auto&, Room& r) { r.off->SetEnabled(true); }, "Off"},
+      {"given a sprite", [](auto&, Room& r) { r.plain->sprite = "red_square"; }, "Plain"},
+      {"a fill widened", [](auto&, Room& r) { r.wide->size = {60, 1}; }, "Wide"},
+      {"a renderer added",
+       [](DrawListTest& t, Room& r) { t.Add<SpriteRenderer>(r.empty)->sprite = "red_square"; }, "Empty"},
+      {"a child added",
+       [](DrawListTest& t, Room& r) { t.Add<SpriteRenderer>(t.Object("New", r.layer, {-30, 0, 0}))->sprite = "red_square"; },
+       "New"},
+  };
+  auto names = [](const DrawList& l) {
+    std::vector<std::string> out;
+    for (const DrawItem& i : l.items) out.push_back(i.component->gameObject()->name);
+    return out;
+  };
+  const Rect view{-5, -5, 10, 10};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    runtime.ActivateScene(std::make_unique<Scene>(c.what));
+    scene = runtime.activeScene();
+    auto sprite = [&](const char* name, SceneObject* parent, Vector3 at) {
+      auto* sr = Add<SpriteRenderer>(Object(name, parent, at));
+      sr->sprite = "red_square";
+      return sr;
+    };
+    SceneObject* row = Object("Row");
+    Room r{};
+    r.a = Object("RoomA", row);
+    sprite("A1", r.a, {});
+    r.b = Object("RoomB", row, {30, 0, 0});
+    r.layer = Object("Layer", r.b);
+    r.b1 = sprite("B1", r.layer, {})->gameObject();
+    r.deep = sprite("Deep", r.layer, {-15, 0, 0})->gameObject();  // at 15; at 0 when its layer doubles or moves
+    r.hidden = sprite("Hidden", r.layer, {-30, 0, 0})->gameObject();
+    r.hidden->SetActive(false);
+    r.off = sprite("Off", r.layer, {-30, 0, 0});
+    r.off->SetEnabled(false);
+    r.plain = Add<SpriteRenderer>(Object("Plain", r.layer, {-30, 0, 0}));
+    r.wide = Add<SpriteRenderer>(Object("Wide", r.layer, {-10, 0, 0}));
+    r.wide->drawMode = SpriteDrawMode::Solid;
+    r.empty = Object("Empty", r.layer, {-30, 0, 0});
+    Add<SpriteMask>(Object("Mask", r.layer))->sprite = "ball";
+    r.arm = sprite("Arm", sprite("Figure", r.layer, {})->gameObject(), {})->gameObject();
+
+    SubtreeBoundsCache cache;
+    DrawList kept, walked;
+    CollectDrawList({scene}, kept, &view, &cache);
+    const int made = cache.rebuilt();
+    CollectDrawList({scene}, kept, &view, &cache);
+    EXPECT_EQ(cache.rebuilt(), made) << "a still frame makes no bounds again";
+    EXPECT_EQ(names(kept), std::vector<std::string>{"A1"});
+    EXPECT_EQ(kept.masks.size(), 1u) << "a mask of a room passed over still cuts";
+
+    c.change(*this, r);
+    CollectDrawList({scene}, kept, &view, &cache);
+    CollectDrawList({scene}, walked, &view);
+    EXPECT_EQ(names(kept), names(walked));
+    EXPECT_EQ(kept.culled, walked.culled);
+    EXPECT_EQ(kept.masks.size(), walked.masks.size());
+    const std::vector<std::string> shown = names(kept);
+    EXPECT_NE(std::find(shown.begin(), shown.end(), c.shown), shown.end());
+  }
 }
 
 // --- sprites without a screen ---
@@ -581,6 +668,33 @@ TEST_F(HeadlessRenderTest, ScreenshotShowsTheSceneInDrawOrder) {
   ExpectColor(PixelAt(175, 120), 255, 0, 0);
   ExpectColor(PixelAt(205, 120), 0, 255, 0);
   EXPECT_GE(render->lastFrame().drawn, 2);
+}
+
+// Frames drawn while a room is out of view keep its bounds; what leaves it for the view
+// is drawn on the frame it arrives.
+TEST_F(HeadlessRenderTest, WhatComesFromARoomOutOfViewIsDrawnOnArrival) {
+  Camera* cam = MakeCamera(2);
+  cam->backgroundColor = {0, 0, 1, 1};
+  SceneObject* row = Object("Row");
+  SceneObject* here = Object("Here", row);
+  SceneObject* far = Object("Far", row, {40, 0, 0});
+  SceneObject* shelf = Object("Shelf", far);
+  SpriteRenderer* toy = Add<SpriteRenderer>(Object("Toy", shelf));
+  toy->sprite = "red_square";
+  SpriteRenderer* child = Add<SpriteRenderer>(Object("Child", shelf, {1, 0, 0}));
+  child->sprite = "white_square";
+  ExpectColor(PixelAt(160, 120), 0, 0, 255);
+  EXPECT_GE(render->lastFrame().culled, 2);
+  toy->gameObject()->SetPosition({0, 0, 0});  // slid out of the far room into view
+  ExpectColor(PixelAt(160, 120), 255, 0, 0);
+  child->gameObject()->SetParent(here, true);  // carried into this room, still far away
+  ExpectColor(PixelAt(160, 120), 255, 0, 0);
+  child->gameObject()->SetLocalPosition({0, 0, -1});
+  ExpectColor(PixelAt(160, 120), 255, 255, 255);
+  shelf->SetLocalPosition({-40, 0, 0});  // the rest of the far room comes too
+  child->gameObject()->SetActive(false);
+  toy->gameObject()->SetLocalPosition({0, 0, 0});
+  ExpectColor(PixelAt(160, 120), 255, 0, 0);
 }
 
 TEST_F(HeadlessRenderTest, MaskShowsOnlyInsideItsShape) {

@@ -109,6 +109,11 @@ struct Animator::Playback {
   std::vector<BoundClip> clips;
 
   std::vector<uint8_t> values;  // by parameter index
+  uint32_t valuesVersion = 0;   // moves with every write to them
+  // No transition of this state was ready at these values and none waits on a clip's
+  // end: the same question gets the same answer until one of them changes.
+  int unreadyState = -1;
+  uint32_t unreadyVersion = 0;
   int state = -1;
   double time = 0;
   bool entered = false;
@@ -314,6 +319,7 @@ void Animator::SetTrigger(std::string_view name) {
     return;
   }
   p_->values[i] = 1;
+  ++p_->valuesVersion;
 }
 
 void Animator::ResetTrigger(std::string_view name) {
@@ -327,6 +333,7 @@ void Animator::ResetTrigger(std::string_view name) {
     return;
   }
   p_->values[i] = 0;
+  ++p_->valuesVersion;
 }
 
 void Animator::SetBool(std::string_view name, bool value) {
@@ -340,6 +347,7 @@ void Animator::SetBool(std::string_view name, bool value) {
     return;
   }
   p_->values[i] = value;
+  ++p_->valuesVersion;
 }
 
 bool Animator::GetBool(std::string_view name) const {
@@ -397,17 +405,25 @@ bool Animator::Allowed(int transition) const {
 // The first transition that may be taken now, before time moves: conditions only, or an
 // exit time a non-looping clip has already reached.
 int Animator::ReadyTransition() const {
-  const AnimatorController& c = *p_->bound;
-  const AnimatorState& st = c.states()[p_->state];
+  Playback& p = *p_;
+  if (p.unreadyState == p.state && p.unreadyVersion == p.valuesVersion) return -1;
+  const AnimatorController& c = *p.bound;
+  const AnimatorState& st = c.states()[p.state];
   const AnimationClip* clip = st.clip >= 0 ? &c.clips()[st.clip] : nullptr;
+  bool waitsOnTime = false;
   for (int i : st.transitions) {
     const AnimatorTransition& t = c.transitions()[i];
     if (t.hasExitTime) {
       if (clip && clip->loop) continue;  // looping exits happen as time passes them
+      waitsOnTime = true;
       double length = clip ? clip->length : 0.0;
       if (p_->time < static_cast<double>(t.exitTime) * length) continue;
     }
     if (Allowed(i)) return i;
+  }
+  if (!waitsOnTime) {
+    p.unreadyState = p.state;
+    p.unreadyVersion = p.valuesVersion;
   }
   return -1;
 }
@@ -443,6 +459,7 @@ void Animator::Take(int transition) {
   const AnimatorTransition& t = p_->bound->transitions()[transition];
   for (const AnimatorCondition& c : t.conditions)
     if (p_->bound->parameters()[c.parameter].type == AnimatorParameterType::Trigger) p_->values[c.parameter] = 0;
+  ++p_->valuesVersion;
   Enter(t.to);
 }
 

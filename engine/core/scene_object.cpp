@@ -237,6 +237,7 @@ Component* SceneObject::AttachComponentAsleep(std::unique_ptr<Component> c) {
   if (Runtime::HasCurrent()) raw->order_ = Runtime::Current().nextOrder_++;
   components_.push_back(std::move(c));
   ++componentsVersion_;
+  ++componentChanges_;
   return raw;
 }
 

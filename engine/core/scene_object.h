@@ -147,6 +147,9 @@ class SceneObject {
   const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
   // Moves whenever a component joins this object (what its components hear may change).
   uint32_t componentsVersion() const { return componentsVersion_; }
+  // Moves whenever a component joins any object: what was true of every object's
+  // components stays true while this holds still, without a look at the objects.
+  static uint64_t componentChanges() { return componentChanges_; }
   const std::vector<std::unique_ptr<SceneObject>>& children() const { return children_; }
 
   // Marked by Destroy; gone at the end of the frame.
@@ -186,6 +189,7 @@ class SceneObject {
   uint32_t transformVersion_ = 0;
   uint32_t componentsVersion_ = 0;
   static inline uint64_t hierarchyChanges_ = 0;
+  static inline uint64_t componentChanges_ = 0;
   bool activeSelf_ = true;
   // Kept up to date by SetActive and every change of parent: asked for far more often
   // than it changes (every component, every collider, every frame).

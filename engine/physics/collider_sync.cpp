@@ -12,6 +12,8 @@
 #include <string>
 
 #include "engine/core/log.h"
+#include "engine/physics/box_collider2d.h"
+#include "engine/physics/circle_collider2d.h"
 
 namespace engine {
 
@@ -31,6 +33,25 @@ void PhysicsWorld::Impl::Warn(Slot& s, const std::string& what) {
 
 // Reads the collider's description; rebuilds the local pieces when it changed.
 bool PhysicsWorld::Impl::ReadDescription(Slot& s) {
+  // Once read, the slot's kind is its collider's class: the fields are compared where
+  // they are, without the virtual call and the description built through memory (most
+  // of a resting step's sync).
+  if (s.described) {
+    const Collider2D& c = *s.collider;
+    if (c.offset.x == s.offset.x && c.offset.y == s.offset.y) {
+      switch (s.kind) {
+        case ColliderShape2D::Kind::Box: {
+          const Vector2 size = static_cast<const BoxCollider2D&>(c).size;
+          if (size.x == s.size.x && size.y == s.size.y) return false;
+          break;
+        }
+        case ColliderShape2D::Kind::Circle:
+          if (static_cast<const CircleCollider2D&>(c).radius == s.radius) return false;
+          break;
+        case ColliderShape2D::Kind::Polygon: break;  // the full comparison below
+      }
+    }
+  }
   ColliderShape2D d = s.collider->shape();
   bool same = s.described && d.kind == s.kind && d.offset.x == s.offset.x && d.offset.y == s.offset.y;
   if (same) {

@@ -64,6 +64,11 @@ void PhysicsWorld::Impl::Dispatch() {
       case EventKind::Enter:
       case EventKind::Stay: {
         bool enter = e.kind == EventKind::Enter;
+        const uint64_t joinedSoFar = SceneObject::componentChanges();
+        auto quietSide = [&](uint32_t s) { return s < slots.size() && slots[s].quietAt == joinedSoFar; };
+        // A stay between two quiet sides calls nothing (the slots outlive their colliders,
+        // so this reads no freed memory).
+        if (!enter && quietSide(e.a) && quietSide(e.b)) break;
         for (int side = 0; side < 2; ++side) {
           uint8_t bit = side == 0 ? 1 : 2;
           if (!Alive(e.a, e.genA) || !Alive(e.b, e.genB)) break;
@@ -78,14 +83,14 @@ void PhysicsWorld::Impl::Dispatch() {
           }
           uint32_t self = side == 0 ? e.a : e.b, selfGen = side == 0 ? e.genA : e.genB;
           uint32_t other = side == 0 ? e.b : e.a, otherGen = side == 0 ? e.genB : e.genA;
+          if (!enter && slots[self].quietAt == SceneObject::componentChanges()) continue;
           if (enter) {
             Tell(self, selfGen, other, otherGen, Everyone,
                  [](Component& comp, Collider2D&, Collider2D& theirs) { comp.OnTriggerEnter2D(theirs); });
             continue;
           }
           const SceneObject* obj = slots[self].object;  // the collider's own, read at its first sync
-          uint32_t components = obj ? obj->componentsVersion() : 0;
-          if (obj && slots[self].quietAt == components) continue;
+          const uint64_t components = SceneObject::componentChanges();
           // Quiet when every component has woken and none hears stays.
           bool quiet = true;
           auto hears = [&quiet](const Component& comp) {

@@ -84,7 +84,7 @@ void PhysicsWorld::Register(Collider2D& c) {
   s.bodyKind = BodyKind::None;
   s.trigger = false;
   s.participates = false;
-  s.quietAt = UINT32_MAX;
+  s.quietAt = UINT64_MAX;
   w.SetMoved(s);
   s.requery = true;
   s.warned = false;

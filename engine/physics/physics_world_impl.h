@@ -68,9 +68,9 @@ struct Slot {
   Collider2D* collider = nullptr;  // null: free
   uint32_t gen = 0;  // bumped when the slot is freed, so stale references fail
   int32_t proxy = b2_nullNode;
-  // Its object's components version when none of them heard a stay: until a component
-  // joins, its stays need no look at them.
-  uint32_t quietAt = UINT32_MAX;
+  // The count of components joined anywhere when none of its object's components heard
+  // a stay: until another joins, its stays need no look at the object.
+  uint64_t quietAt = UINT64_MAX;
 
   // The shape description as last read.
   bool described = false;

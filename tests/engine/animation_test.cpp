@@ -211,6 +211,37 @@ TEST_F(AnimatorTest, BoolsDriveStatesAndAnyStateDoesNotRestartItsTarget) {
   ExpectNear(kid->localScale(), {1, 1, 1});
 }
 
+// An animator resting in a state for many frames still hears each new parameter value
+// at its next step.
+TEST_F(AnimatorTest, AWriteAfterLongRestIsTakenAtTheNextStep) {
+  struct Case {
+    const char* name;
+    std::function<void(Animator&)> write;
+    const char* state;
+  };
+  const Case cases[] = {
+      {"trigger", [](Animator& a) { a.SetTrigger("TRIGGER_WAVE"); }, "Wave"},
+      {"bool", [](Animator& a) { a.SetBool("BOOL_SIT", true); }, "Sit"},
+      {"trigger reset, then set",
+       [](Animator& a) {
+         a.SetTrigger("TRIGGER_EAT");
+         a.ResetTrigger("TRIGGER_EAT");
+         a.SetTrigger("TRIGGER_EAT");
+       },
+       "Eat"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    animator->SetBool("BOOL_SIT", false);
+    Frames(60);
+    ASSERT_TRUE(animator->IsInState("Idle"));
+    c.write(*animator);
+    Frames(1);
+    EXPECT_TRUE(animator->IsInState(c.state));
+    Frames(60);
+  }
+}
+
 TEST_F(AnimatorTest, TriggerWaitsUntilATransitionTakesItAndFiresOnce) {
   animator->SetBool("BOOL_SIT", true);
   Frames(1);

@@ -503,6 +503,42 @@ TEST_F(PhysicsFixture, OverlappingDynamicBodiesDriftApart) {
   EXPECT_NEAR(a->position().x + b->position().x, 0.6f, 1e-4);  // equal masses share the push
 }
 
+// A resting collider's plain shape fields, written by game code between steps, are read
+// at the next step: each change moves where the collider answers a point.
+TEST_F(PhysicsFixture, ShapeFieldsWrittenAtRestTakeEffectAtTheNextStep) {
+  struct Case {
+    const char* name;
+    std::function<Collider2D*(PhysicsFixture&, SceneObject*)> make;
+    std::function<void(Collider2D&)> change;
+    Vector2 left, inside;  // inside before the change only; inside after it
+  };
+  const Case cases[] = {
+      {"box size", [](PhysicsFixture& f, SceneObject* o) { return f.Box(o); },
+       [](Collider2D& c) { static_cast<BoxCollider2D&>(c).size = {4, 0.5f}; }, {0, 0.4f}, {1.5f, 0}},
+      {"box offset", [](PhysicsFixture& f, SceneObject* o) { return f.Box(o); },
+       [](Collider2D& c) { c.offset = {3, 0}; }, {0, 0}, {3, 0}},
+      {"circle radius", [](PhysicsFixture& f, SceneObject* o) { return f.Circle(o, 0.5f); },
+       [](Collider2D& c) { static_cast<CircleCollider2D&>(c).radius = 0.2f; }, {0.4f, 0}, {0.1f, 0}},
+      {"circle offset", [](PhysicsFixture& f, SceneObject* o) { return f.Circle(o, 0.5f); },
+       [](Collider2D& c) { c.offset = {0, -3}; }, {0, 0}, {0, -3}},
+      {"polygon points", [](PhysicsFixture&, SceneObject* o) -> Collider2D* { return o->AddComponent<PolygonCollider2D>(); },
+       [](Collider2D& c) { static_cast<PolygonCollider2D&>(c).points = {{1, -0.5f}, {3, -0.5f}, {3, 0.5f}, {1, 0.5f}}; },
+       {0, 0}, {2, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SceneObject* o = Object("Shape", {0, 0});
+    Collider2D* col = c.make(*this, o);
+    Step(3);
+    ASSERT_TRUE(col->OverlapPoint(c.left));
+    c.change(*col);
+    Step();
+    EXPECT_FALSE(col->OverlapPoint(c.left));
+    EXPECT_TRUE(col->OverlapPoint(c.inside));
+    Clear();
+  }
+}
+
 // --- queries ---
 
 TEST_F(PhysicsFixture, PointAndRayQueriesWithMasksAndReach) {

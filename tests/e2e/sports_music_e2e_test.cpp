@@ -155,6 +155,36 @@ TEST(SportsHallEndToEnd, BallLetGoOnAnEndOfTheRimDropsThroughTheHoopAndRestsAsSa
   }
 }
 
+// A ball let go over an end of the rim may bounce off it and wide of the hoop, even past
+// the end of the hall: it must not drop through every floor as if it were in the net, but
+// come down on the floor below it, at rest within a few seconds and saved where it lies.
+TEST(SportsHallEndToEnd, BallBouncingOffTheRimWideOfTheHoopLandsOnTheFloorBelowIt) {
+  struct Case {
+    const char* over;  // where the finger lets go, from the rim
+    bool missed;       // bounced wide of the hoop
+  };
+  const Case cases[] = {{"-0.5,1", false}, {"-0.7,1", true}, {"-0.45,2", true}, {"-0.47,3.8", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.over);
+    e2e::TempDir dir;
+    // Samples every quarter of a second for six seconds.
+    const e2e::Played p = Play(dir, "frames 10\ncamera @SectionsContainer/SportsHall\nframes 5\n"
+                                    "down 0 @Basketball\nmove 0 @" + kHoop + "Pota+" + c.over + " frames 20\n"
+                                    "hold 0 5\nup 0\n" + Samples("s", 24, 15));
+    EXPECT_EQ(p.run.log.find("missed the hoop") != std::string::npos, c.missed) << p.run.log;
+    double lowest = 1e9;
+    for (int i = 0; i < 24; ++i) lowest = std::min(lowest, Y(*Named(p.dumps.at("s" + std::to_string(i)), "Basketball")));
+    EXPECT_GT(lowest, -8.2);  // never below the floors
+    const json& rest = p.dumps.at("s23");
+    const json* ball = Named(rest, "Basketball");
+    EXPECT_EQ(ball->at("worldPosition"), Named(p.dumps.at("s21"), "Basketball")->at("worldPosition"));  // at rest
+    const std::string parent = ball->at("parent").get<std::string>();
+    EXPECT_TRUE(parent.ends_with("/Layer1") || parent.ends_with("/Layer3")) << parent;
+    EXPECT_EQ(ball->at("tag"), "TAG_OBJECT_MOVABLE");
+    EXPECT_EQ(e2e::RestsAsRecorded(rest, "MOVABLE_OBJECTS", *ball), "");
+  }
+}
+
 TEST(SportsHallEndToEnd, BallFallingOutOfTheHallWhileDroppingIsAReleasedPropAgain) {
   // The hall without its front floor: the drop never lands.
   e2e::TempDir dir, content;

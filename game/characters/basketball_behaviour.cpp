@@ -1,7 +1,9 @@
 #include "game/characters/basketball_behaviour.h"
 
+#include <algorithm>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/audio/audio_source.h"
 #include "engine/core/log.h"
@@ -34,6 +36,7 @@ constexpr float kColliderOffSeconds = 0.1f;
 constexpr float kRecheckSeconds = 0.2f;
 constexpr float kStillSquared = 1e-6f;  // moved less than 1/1000 of a unit between two checks
 constexpr float kRollInSpeed = 1.0f;
+constexpr float kLandingBounce = 4.5f;  // the bounce of a ball come down from the hoop
 
 }  // namespace
 
@@ -152,9 +155,37 @@ engine::Routine BasketballBehaviour::ActivateAfterCollisionAttributes(float time
     last = now;
   }
   dropCheck_ = 0;
+  if (!OverHoopMouth()) {
+    // Off the rim and wide of the hoop: dropping through as a trigger, it would miss the
+    // front floor and every other. It falls on as a ball let go there, onto the floor below.
+    engine::Log::Info("basketball ", gameObject()->Path(), " bounced off the rim and missed the hoop; it falls");
+    letGoOverHoop_ = false;
+    if (MovableObjectBehaviour* m = Prop()) m->releasedHeight = kLandingBounce;
+    SetSonar(true);
+    SetOwnTrigger(false);
+    MarkReleased();
+    co_return;
+  }
   isThrowned = true;
   SetOwnTrigger(true);
   MarkReleased();
+}
+
+bool BasketballBehaviour::OverHoopMouth() const {
+  engine::SceneObject* hoop = target ? target->parent() : nullptr;
+  engine::SceneObject* rim = nullptr;
+  if (hoop)
+    for (int i = 0; i < hoop->childCount() && !rim; ++i)
+      if (hoop->GetChild(i)->name == kRim) rim = hoop->GetChild(i);
+  std::vector<engine::Collider2D*> ends = rim ? rim->GetComponents<engine::Collider2D>() : std::vector<engine::Collider2D*>{};
+  if (ends.empty()) return true;  // no rim to measure: every drop counts as in
+  float left = ends.front()->bounds().min().x, right = ends.front()->bounds().max().x;
+  for (const engine::Collider2D* end : ends) {
+    left = std::min(left, end->bounds().min().x);
+    right = std::max(right, end->bounds().max().x);
+  }
+  const float x = gameObject()->position().x;
+  return x >= left && x <= right;
 }
 
 void BasketballBehaviour::ReleaseBallTopOfPota() {
@@ -203,7 +234,7 @@ void BasketballBehaviour::OnTriggerEnter2D(engine::Collider2D& other) {
   if (isThrowned && x->CompareTag(Constants::TAG_LAYER) && Contains(x->name, kLandingFloor)) {
     StopDropCheck();
     // A ball a finger let go over the hoop keeps its higher bounce.
-    if (!letGoOverHoop_) m->releasedHeight = 4.5f;
+    if (!letGoOverHoop_) m->releasedHeight = kLandingBounce;
     letGoOverHoop_ = false;
     SetSonar(true);
     SetOwnTrigger(false);

@@ -57,8 +57,9 @@ class BasketballBehaviour : public engine::ComponentBase<BasketballBehaviour> {
   // Let go above the hoop: drops into it behind the net.
   void ReleaseBallTopOfPota();
   // After `timeOut`, once the ball is below local y 3 in the hoop, it drops through as
-  // a trigger; above that it looks again every 0.2 s, and a ball found resting on the
-  // rim is rolled towards the middle of the hoop.
+  // a trigger, or falls on as a plain prop when it bounced wide of the rim; above that it
+  // looks again every 0.2 s, and a ball found resting on the rim is rolled towards the
+  // middle of the hoop.
   engine::Routine ActivateAfterCollisionAttributes(float timeOut);
 
   // The launch velocity that brings a ball from `from` to `to` in `seconds` under
@@ -75,6 +76,8 @@ class BasketballBehaviour : public engine::ComponentBase<BasketballBehaviour> {
   void SetOwnTrigger(bool trigger);
   // Released and not settled, as a prop falling.
   void MarkReleased();
+  // The ball is between the two ends of the rim (a ball that bounced off it is not).
+  bool OverHoopMouth() const;
   void StartDropCheck(float timeOut);
   void StopDropCheck();
 

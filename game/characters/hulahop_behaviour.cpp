@@ -1,13 +1,23 @@
 #include "game/characters/hulahop_behaviour.h"
 
+#include <memory>
+#include <string>
+
 #include "engine/audio/audio_source.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
 #include "engine/physics/collider2d.h"
 #include "game/characters/character_behaviour.h"
 #include "game/helpers/constants.h"
+#include "game/saved/player_prefs_utils.h"
+#include "game/world/sections_container_controller.h"
 
 namespace game {
+
+namespace {
+// The children take the pose of their seats 0.1 s after the start; the hoop goes on after.
+constexpr float kPosesSettleSeconds = 0.15f;
+}  // namespace
 
 void HulahopBehaviour::Awake() {
   if (Instance && Instance != this)
@@ -16,6 +26,37 @@ void HulahopBehaviour::Awake() {
   Instance = this;
   if (!audioSource) audioSource = gameObject()->GetComponent<engine::AudioSource>();
   if (audioSource) audioSource->clip = holohopSound;
+}
+
+void HulahopBehaviour::Start() {
+  const std::string id = PlayerPrefsUtils::HULAHOP_CHARACTER();
+  if (id.empty()) return;
+  auto* container = SectionsContainerController::Instance;
+  engine::SceneObject* o = container ? container->characterObjectsDictionary.Find(id) : nullptr;
+  auto* wearer = o ? o->GetComponent<CharacterBehaviour>() : nullptr;
+  if (!wearer || !o->activeInHierarchy()) {
+    engine::Log::Warning("the child \"", id, "\" saved as spinning the hula hoop is not in the school; the hoop stays home");
+    PlayerPrefsUtils::SetHULAHOP_CHARACTER("");
+    return;
+  }
+  // Hidden at once, so the hoop is never seen at home first; the child spins it once it
+  // has taken the pose of where it is, as when the hoop was dropped on it.
+  gameObject()->SetActive(false);
+  wearer->StartCoroutine(PutOnSavedWearer(wearer));
+}
+
+engine::Routine HulahopBehaviour::PutOnSavedWearer(CharacterBehaviour* wearer) {
+  const std::weak_ptr<const void> alive = lifeToken();
+  const std::weak_ptr<const void> wearerAlive = wearer->lifeToken();
+  co_await engine::WaitSeconds(kPosesSettleSeconds);
+  if (alive.expired()) co_return;
+  if (wearerAlive.expired() || wearer->isLockedHands || wearer->characterIsHeld) {
+    engine::Log::Info("the child saved as spinning the hula hoop cannot spin it now; the hoop is back home");
+    PlayerPrefsUtils::SetHULAHOP_CHARACTER("");
+    gameObject()->SetActive(true);
+    co_return;
+  }
+  wearer->TriggerHulahopAnimation();
 }
 
 void HulahopBehaviour::OnDestroy() {
@@ -29,6 +70,7 @@ bool HulahopBehaviour::CheckIsCollideWithHand(std::string_view collidedObjectNam
 void HulahopBehaviour::OnReleased() {
   if (!characterBehaviour || !isCollideWithCaracter || characterBehaviour->isLockedHands) return;
   characterBehaviour->TriggerHulahopAnimation();
+  PlayerPrefsUtils::SetHULAHOP_CHARACTER(characterBehaviour->GenerateCharacterObjectId());
   gameObject()->SetActive(false);
   // Hidden, it hears no contact end: shown again somewhere else it must not still
   // think it touches this child.
@@ -37,7 +79,10 @@ void HulahopBehaviour::OnReleased() {
   handsTouched_ = 0;
 }
 
-void HulahopBehaviour::ReactiveHolahop() { gameObject()->SetActive(true); }
+void HulahopBehaviour::ReactiveHolahop() {
+  PlayerPrefsUtils::SetHULAHOP_CHARACTER("");
+  gameObject()->SetActive(true);
+}
 
 void HulahopBehaviour::OnTriggerEnter2D(engine::Collider2D& other) {
   engine::SceneObject* hand = other.gameObject();

@@ -135,6 +135,14 @@ void PlayerPrefsUtils::SetIS_AQUARIUS_FULL(bool v) { SetBool(PrefKeys::IS_AQUARI
 bool PlayerPrefsUtils::IS_GLASS_FULL() { return GetBool(PrefKeys::IS_GLASS_FULL, false); }
 void PlayerPrefsUtils::SetIS_GLASS_FULL(bool v) { SetBool(PrefKeys::IS_GLASS_FULL, v); }
 
+std::string PlayerPrefsUtils::HULAHOP_CHARACTER() { return PlayerPrefs::GetString(Key(PrefKeys::HULAHOP_CHARACTER)); }
+void PlayerPrefsUtils::SetHULAHOP_CHARACTER(const std::string& v) {
+  if (v.empty())
+    PlayerPrefs::DeleteKey(Key(PrefKeys::HULAHOP_CHARACTER));
+  else
+    PlayerPrefs::SetString(Key(PrefKeys::HULAHOP_CHARACTER), v);
+}
+
 bool PlayerPrefsUtils::KeepReplacedText(std::string_view key, const std::string& why, std::string_view goesOnWith) {
   const std::string k = Key(key);
   return KeepTextAside(k, PlayerPrefs::GetString(k), PrefKeys::REPLACED_SUFFIX, "is about to be replaced (" + why + ")",
@@ -158,6 +166,7 @@ void PlayerPrefsUtils::ResetAllSavings() {
   SetCHARACTER_OBJECTS(nullptr);
   SetCAMERA_POSITION(0.0f);
   SetIS_ALL_OBJECTS_SAVED_TO_LIST(false);
+  SetHULAHOP_CHARACTER("");  // every child goes home, the hoop too
 }
 
 }  // namespace game

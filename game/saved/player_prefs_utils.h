@@ -46,6 +46,8 @@ struct PrefKeys {
   static constexpr std::string_view IS_AQUARIUS_FULL = "IS_AQUARIUS_FULL";
   static constexpr std::string_view IS_GLASS_FULL = "IS_GLASS_FULL";
   static constexpr std::string_view CarafeStates = "CarafeStates";
+  // The identity of the child spinning the hula hoop; absent or empty: nobody.
+  static constexpr std::string_view HULAHOP_CHARACTER = "HULAHOP_CHARACTER";
   static constexpr std::string_view IS_CHARACTER_SELECTION_BUTTON_CLICKED_FOR_FIRST_TIME =
       "IS_CHARACTER_SELECTION_BUTTON_CLICKED_FOR_FIRST_TIME";
   static constexpr std::string_view BOOL_TUTORIAL_IS_DONE = "BOOL_TUTORIAL_IS_DONE";
@@ -109,6 +111,8 @@ class PlayerPrefsUtils {
   static void SetIS_AQUARIUS_FULL(bool value);
   static bool IS_GLASS_FULL();  // default false
   static void SetIS_GLASS_FULL(bool value);
+  static std::string HULAHOP_CHARACTER();  // default empty
+  static void SetHULAHOP_CHARACTER(const std::string& value);  // empty: the key goes
 
   // Keeps the present text of `key` under key + "_REPLACED" (numbered like the
   // unreadable copies, never overwriting one) before the game replaces it; logged.

@@ -12,6 +12,8 @@
 #include <string>
 
 #include "e2e_support.h"
+#include "engine/storage/pref_store.h"
+#include "game/saved/player_prefs_utils.h"
 
 namespace {
 
@@ -155,6 +157,36 @@ TEST(SportsHallEndToEnd, BallLetGoOnAnEndOfTheRimDropsThroughTheHoopAndRestsAsSa
   }
 }
 
+// A ball let go over an end of the rim may bounce off it and wide of the hoop, even past
+// the end of the hall: it must not drop through every floor as if it were in the net, but
+// come down on the floor below it, at rest within a few seconds and saved where it lies.
+TEST(SportsHallEndToEnd, BallBouncingOffTheRimWideOfTheHoopLandsOnTheFloorBelowIt) {
+  struct Case {
+    const char* over;  // where the finger lets go, from the rim
+    bool missed;       // bounced wide of the hoop
+  };
+  const Case cases[] = {{"-0.5,1", false}, {"-0.7,1", true}, {"-0.45,2", true}, {"-0.47,3.8", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.over);
+    e2e::TempDir dir;
+    // Samples every quarter of a second for six seconds.
+    const e2e::Played p = Play(dir, "frames 10\ncamera @SectionsContainer/SportsHall\nframes 5\n"
+                                    "down 0 @Basketball\nmove 0 @" + kHoop + "Pota+" + c.over + " frames 20\n"
+                                    "hold 0 5\nup 0\n" + Samples("s", 24, 15));
+    EXPECT_EQ(p.run.log.find("missed the hoop") != std::string::npos, c.missed) << p.run.log;
+    double lowest = 1e9;
+    for (int i = 0; i < 24; ++i) lowest = std::min(lowest, Y(*Named(p.dumps.at("s" + std::to_string(i)), "Basketball")));
+    EXPECT_GT(lowest, -8.2);  // never below the floors
+    const json& rest = p.dumps.at("s23");
+    const json* ball = Named(rest, "Basketball");
+    EXPECT_EQ(ball->at("worldPosition"), Named(p.dumps.at("s21"), "Basketball")->at("worldPosition"));  // at rest
+    const std::string parent = ball->at("parent").get<std::string>();
+    EXPECT_TRUE(parent.ends_with("/Layer1") || parent.ends_with("/Layer3")) << parent;
+    EXPECT_EQ(ball->at("tag"), "TAG_OBJECT_MOVABLE");
+    EXPECT_EQ(e2e::RestsAsRecorded(rest, "MOVABLE_OBJECTS", *ball), "");
+  }
+}
+
 TEST(SportsHallEndToEnd, BallFallingOutOfTheHallWhileDroppingIsAReleasedPropAgain) {
   // The hall without its front floor: the drop never lands.
   e2e::TempDir dir, content;
@@ -195,6 +227,54 @@ TEST(SportsHallEndToEnd, HoopOnAFreeChildSpinsAFingerTakesItBackALockedChildSend
   EXPECT_NEAR(hoop->at("localPosition")[0].get<double>(), -3.2, 1e-3);
   EXPECT_NEAR(hoop->at("localPosition")[1].get<double>(), 0.75, 1e-3);
   EXPECT_NE(Named(home, "Child14")->at("animator")["state"], "HulaHoop");
+}
+
+// Spinning the hoop is something the child did: a restart or a reload shows the same
+// child spinning it, the hoop hidden; once a finger took it off, the hoop is back home.
+TEST(SportsHallEndToEnd, ChildSpinningTheHoopSpinsItAgainAfterARestartOrReloadUntilAFingerTakesIt) {
+  for (const char* again : {"restart", "reload"}) {
+    SCOPED_TRACE(again);
+    e2e::TempDir dir;
+    const std::string a = std::string(again) + "\nframes 30\n";
+    const e2e::Played p = Play(dir, "frames 10\ncamera @SectionsContainer/SportsHall\nframes 5\n"
+                                    "down 0 @Hulahop\nmove 0 @Child13+0.4,-1.04 frames 30\nhold 0 5\nup 0\nwait 1\n" +
+                                        a + "dump spinning\n"
+                                        "down 1 @Child13\nmove 1 @Child13+-4,1 frames 20\nup 1\nwait 1\n" +
+                                        a + "dump off\n");
+    const json& spinning = p.dumps.at("spinning");
+    EXPECT_FALSE(Named(spinning, "Hulahop")->at("active").get<bool>());
+    EXPECT_EQ(Named(spinning, "Child13")->at("animator")["state"], "HulaHoop");
+    const json& off = p.dumps.at("off");
+    EXPECT_TRUE(Named(off, "Hulahop")->at("active").get<bool>());
+    EXPECT_NEAR(Named(off, "Hulahop")->at("localPosition")[0].get<double>(), -3.2, 1e-3);
+    EXPECT_NE(Named(off, "Child13")->at("animator")["state"], "HulaHoop");
+    EXPECT_FALSE(off["prefs"].contains("HULAHOP_CHARACTER"));
+  }
+}
+
+// A saved spinner the school cannot give the hoop to (no such child, or one whose hands
+// are taken by a seat) is logged; the hoop is seen at home and the key goes.
+TEST(SportsHallEndToEnd, SavedHoopSpinnerWhoCannotSpinItLeavesTheHoopHome) {
+  e2e::TempDir first;
+  const e2e::Played p = Play(first, "frames 10\ndump ids\n");
+  const std::string seated = e2e::FindNamed(p.dumps.at("ids"), "Child14")->at("id").get<std::string>();
+  for (const std::string& id : {std::string("Nowhere_Layer1_0_(0.00, 0.00, 0.00)"), seated}) {
+    SCOPED_TRACE(id);
+    e2e::TempDir dir;
+    Play(dir, "frames 10\n");  // a first run registers the school
+    {
+      engine::PrefStore store(dir.path());
+      engine::PlayerPrefs::Bind(&store);
+      game::PlayerPrefsUtils::SetHULAHOP_CHARACTER(id);
+      engine::PlayerPrefs::Bind(nullptr);
+    }
+    const e2e::Played again = Play(dir, "frames 30\ndump start\n");
+    EXPECT_NE(again.run.log.find("the hoop"), std::string::npos) << again.run.log;
+    const json& start = again.dumps.at("start");
+    EXPECT_TRUE(Named(start, "Hulahop")->at("active").get<bool>());
+    EXPECT_NE(Named(start, "Child14")->at("animator")["state"], "HulaHoop");
+    EXPECT_FALSE(start["prefs"].contains("HULAHOP_CHARACTER"));
+  }
 }
 
 const json& Audio(const json& dump, const std::string& seat) { return e2e::FindObject(dump, kRoom + seat)->at("audio"); }

@@ -468,6 +468,7 @@ TEST_F(PlayerPrefsFixture, ResetReturnsToAFirstRunAndLeavesOtherKeys) {
   PlayerPrefsUtils::SetCAMERA_POSITION(40.94f);
   PlayerPrefsUtils::SetIS_ALL_OBJECTS_SAVED_TO_LIST(true);
   PlayerPrefsUtils::SetIS_MUSIC_ON(false);
+  PlayerPrefsUtils::SetHULAHOP_CHARACTER("SportsHall_Layer1_6_(6.30, 0.98, 0.00)");
 
   PlayerPrefsUtils::ResetAllSavings();
 
@@ -477,6 +478,7 @@ TEST_F(PlayerPrefsFixture, ResetReturnsToAFirstRunAndLeavesOtherKeys) {
   EXPECT_TRUE(PlayerPrefsUtils::CHARACTER_OBJECTS().empty());
   EXPECT_EQ(PlayerPrefsUtils::CAMERA_POSITION(), 0.0f);
   EXPECT_EQ(engine::PlayerPrefs::GetInt("IS_ALL_OBJECTS_SAVED_TO_LIST", -1), 0);
+  EXPECT_FALSE(engine::PlayerPrefs::HasKey("HULAHOP_CHARACTER"));  // every child is back home
   EXPECT_FALSE(PlayerPrefsUtils::IS_MUSIC_ON());
 }
 

@@ -129,6 +129,19 @@ TEST_F(MonkeyWorld, EachPlantedFaultIsFoundByItsRule) {
   }
 }
 
+TEST_F(MonkeyWorld, APropStillBouncingIsNotQuietEvenWhereTwoSamplesMatch) {
+  std::vector<Vector3> places;
+  ASSERT_TRUE(monkey::IsQuiet(rt(), places) || monkey::IsQuiet(rt(), places));
+  auto* prop = Object("Pencil")->GetComponent<game::MovableObjectBehaviour>();
+  prop->AnimateRelativeBounce(4.5f);
+  monkey::IsQuiet(rt(), places);
+  EXPECT_FALSE(monkey::IsQuiet(rt(), places));  // no frame between: every place is the same
+  driver_->Settle(12, 300);  // the bounce ends
+  monkey::IsQuiet(rt(), places);
+  EXPECT_TRUE(monkey::IsQuiet(rt(), places));
+  EXPECT_TRUE(Check().empty());
+}
+
 TEST_F(MonkeyWorld, AFingerEntryLeftAfterItsFingerLiftedIsFound) {
   auto* drag = game::DragAndDropWithMultipleTouch::Instance;
   ASSERT_NE(drag, nullptr);

@@ -270,7 +270,9 @@ bool IsQuiet(engine::Runtime& rt, std::vector<Vector3>& previous) {
       rt,
       [&](MovableObjectBehaviour& p) {
         now.push_back(p.gameObject()->localPosition());
-        still = still && !p.isHeld && !p.isReleased;
+        // A bounce is as high six frames either side of its top: two samples alone
+        // would take it for still.
+        still = still && !p.isHeld && !p.isReleased && !p.objectReleasedTween.IsActive();
       },
       [&](CharacterBehaviour& c) {
         now.push_back(c.gameObject()->localPosition());

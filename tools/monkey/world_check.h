@@ -28,8 +28,8 @@ std::string Describe(const Violation& v);
 // the row or below its floors; no finger entry is left without its finger.
 std::vector<Violation> CheckSettled(engine::Runtime& rt, const engine::InputSystem& input);
 
-// Nothing held, falling or moving since `previous` (a snapshot of local places, which
-// this refreshes): the world has settled.
+// Nothing held, falling, bouncing or moving since `previous` (a snapshot of local
+// places, which this refreshes): the world has settled.
 bool IsQuiet(engine::Runtime& rt, std::vector<engine::Vector3>& previous);
 
 // Where every saved prop and child rests (by identity) and the camera's x.

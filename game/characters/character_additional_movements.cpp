@@ -266,6 +266,9 @@ void CharacterAdditionalMovements::EndRide(CharacterBehaviour* rider, engine::Sc
 
 engine::Routine CharacterAdditionalMovements::StopRelatedAnimation(CharacterBehaviour* character,
                                                                    engine::SceneObject* relatedParent) {
+  // The walk this pick-up ends. Off a swing or a seesaw the routine waits 0.1 s first, and
+  // by then the child may be walking a board it was put on since: that walk goes on.
+  const engine::Tween walk = character->balanceBoardTween;
   const std::string& name = relatedParent->name;
   if (name == Constants::NAME_PREFIX_SWING_CORD) {
     co_await engine::WaitSeconds(0.1);
@@ -289,7 +292,7 @@ engine::Routine CharacterAdditionalMovements::StopRelatedAnimation(CharacterBeha
       slideRides_.erase(ride);
     }
   }
-  character->balanceBoardTween.Kill();
+  walk.Kill();
   character->gameObject()->SetEulerAngles({0, 0, 0});
 }
 

@@ -55,6 +55,15 @@ void Deliver(const Touch& touch, SceneObject* object) {
   to->listener->OnTouched(touch, object);
 }
 
+// Held by a finger that never moved, yet no longer where it was taken: the camera moved
+// under the finger and carried it along, so it is let go where it is, not put back on a
+// floor or fixture it has left (the bus view would leave it on the road).
+bool CarriedOffItsSpot(const SceneObject& object, const DraggingObjectModel& entry) {
+  constexpr float kSameSpot = 0.01f;
+  Vector3 d = object.position() - entry.takenAt;
+  return d.x * d.x + d.y * d.y > kSameSpot * kSameSpot;
+}
+
 }  // namespace
 
 float DragAndDropWithMultipleTouch::LiftForScreen(float widthPixels, float dpi) {
@@ -140,6 +149,7 @@ DraggingObjectModel& DragAndDropWithMultipleTouch::Hold(int fingerId, SceneObjec
   DraggingObjectModel m;
   m.gameObject = object;
   m.offset = offset;
+  m.takenAt = object->position();
   m.life = object->lifeToken();
   m.serial = ++nextSerial_;
   return touchedObjectsDictionary[fingerId] = m;
@@ -291,7 +301,7 @@ void DragAndDropWithMultipleTouch::ReleaseProp(SceneObject* o, const DraggingObj
       m->OnReleased();
       return;
   }
-  if (!entry.dragged && PutBack(o, *m, entry)) return;
+  if (!entry.dragged && !CarriedOffItsSpot(*o, entry) && PutBack(o, *m, entry)) return;
   KeepWithinRow(o);
   // A free hand under the prop takes it, unless the character's hands are locked
   // (a locked character still takes its one exceptional prop).

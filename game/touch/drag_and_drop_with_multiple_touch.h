@@ -55,6 +55,9 @@ struct DraggingObjectModel {
   bool released = false;
   // The finger has moved since the pick-up: the object is lifted from then on.
   bool dragged = false;
+  // The held object's world position at pick-up. A still finger carries it off this spot
+  // when the camera moves under it (a scroll, the bus view): then it was not a tap.
+  engine::Vector3 takenAt;
   // What a taken prop rested on (a floor, fixture, hand or prop), where a tap puts it
   // back: let go on the spot it could land elsewhere (floors overlap; a shelf takes
   // props only from above).

@@ -346,6 +346,36 @@ TEST(PropsEndToEnd, APropLetGoOverTheBusComesBackToWhereItRested) {
   }
 }
 
+// A finger that never moves still carries what it holds when the view moves under it (the
+// bus button takes the camera down to the road, a scroll takes it along the row): let go,
+// the apple is not put back on the shelf it has left, as a tap would be, but falls where it
+// is: along the row onto the classroom's floor; below the rooms, past the road, and back to
+// the shelf. Either way it rests as saved.
+TEST(PropsEndToEnd, APropHeldStillWhileTheViewMovesFallsFromWhereTheViewTookIt) {
+  struct Case {
+    const char* what;
+    std::string view;    // played while the finger holds the apple still
+    std::string parent;  // where the apple rests
+  } cases[] = {
+      {"down to the bus", "tap @CharacterSelectionButton\nwait 1.4\n", kLayer + "/Shelf"},
+      {"along the row", "camera @SectionsContainer/Library\nframes 2\n", kLayer},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Played p = Play("frames 10\ndump start\ndown 0 @" + kApple + "\nhold 0 5\n" + c.view +
+                    "hold 0 10\nup 0\nwait 4\ndump after\nrestart\nframes 10\ndump restarted\n");
+    ASSERT_EQ(p.run.exitCode, 0) << p.run.log;
+    const std::string id = p.Object("start", kApple).value("id", "");
+    const json& after = ById(p.dumps.at("after"), id);
+    EXPECT_EQ(after["parent"], c.parent);
+    EXPECT_GT(after["worldPosition"][1].get<double>(), -8.2);  // above the bottom of the rooms
+    EXPECT_EQ(e2e::RestsAsRecorded(p.dumps.at("after"), "MOVABLE_OBJECTS", after), "");
+    const json& again = ById(p.dumps.at("restarted"), id);
+    EXPECT_EQ(again["parent"], after["parent"]);
+    EXPECT_NEAR(X(again), X(after), 1e-3);
+  }
+}
+
 // An abacus bead has one place at the right end of its rod: let go nearer than 1 unit to
 // it, it snaps there; further, it glides home. (1.0 itself is a float's width away through
 // the screen; the unit tests hold that edge.)

@@ -115,6 +115,25 @@ TEST(RidesEndToEnd, SlideAndBoardCarryTheChildOnceAndPutItDownSaved) {
   EXPECT_EQ(Record(p, "off", off["id"].get<std::string>())["CurrentParentId"], p.Object("off", kPlayground + "Layer2")["id"]);
 }
 
+// A child taken off the swing stops its ride 0.1 s later; put on the board before then, it
+// still walks the board to its end and steps off, saved where it stands, and a restart
+// finds it there (the late stop used to end the new walk too, and the child stood on the
+// board a little past the place its record gave).
+TEST(RidesEndToEnd, AChildPutOnTheBoardStraightFromTheSwingWalksItToTheEnd) {
+  e2e::TempDir dir;
+  const Played p = PlayOn(dir, Carry("Child17", "SwingCord+0,-4.3") +
+                                   "wait 1\ndown 0 @Child17\nmove 0 @BalanceBoard+-2.4,0.2 frames 3\nup 0\n"
+                                   "wait 4\ndump off\n"
+                                   "restart\nframes 10\ndump restarted\n");
+  const std::string floor = kPlayground + "Layer2";
+  const json& off = p.Object("off", floor + "/Child17");
+  EXPECT_GE(X(off) - X(p.Object("off", kBoard + "/BoardEnd")), -1e-3);
+  EXPECT_EQ(e2e::RestsAsRecorded(p.dumps.at("off"), "CHARACTER_OBJECTS", off), "");
+  const json& again = p.Object("restarted", floor + "/Child17");
+  for (int i = 0; i < 2; ++i)
+    EXPECT_NEAR(again["localPosition"][i].get<double>(), off["localPosition"][i].get<double>(), 1e-3);
+}
+
 // The button brings the camera to y -7.5 in 0.5 s and the bus to x -13 after it; presses
 // while the bus moves do nothing; pressed again it takes the bus away and the camera back.
 // On a first run the first hand shows, the second once the bus has come; picking up a

@@ -40,6 +40,10 @@ DragAndDropWithMultipleTouch* DragAndDropWithMultipleTouch::Instance = nullptr;
 
 namespace {
 
+// How far a prop taken by a still finger may have gone with the scrolling row and still be
+// put back as tapped (world units): well under a pixel.
+constexpr float kCarried = 1e-3f;
+
 CameraMovementController* CameraController() {
   engine::Camera* cam = engine::Camera::main();
   return cam ? cam->gameObject()->GetComponent<CameraMovementController>() : nullptr;
@@ -193,6 +197,7 @@ void DragAndDropWithMultipleTouch::PickUp(const Touch& touch, Vector3 fingerPoin
     if (restingParent) {
       entry.restingParent = restingParent;
       entry.restingParentLife = restingParent->lifeToken();
+      entry.restingPoint = o->position();
     }
     return;
   }
@@ -331,7 +336,7 @@ void DragAndDropWithMultipleTouch::ReleaseProp(SceneObject* o, const DraggingObj
 
 bool DragAndDropWithMultipleTouch::PutBack(SceneObject* o, MovableObjectBehaviour& m, const DraggingObjectModel& entry) {
   SceneObject* p = entry.restingParentLife.expired() ? nullptr : entry.restingParent;
-  if (!p) return false;
+  if (!p || (o->position() - entry.restingPoint).SqrMagnitude() > kCarried * kCarried) return false;
   auto* collider = o->GetComponent<engine::Collider2D>();
   if (p->CompareTag(Constants::TAG_LAYER)) {
     m.OnSettled(p, ParentType::LAYER);

@@ -60,6 +60,9 @@ struct DraggingObjectModel {
   // props only from above).
   engine::SceneObject* restingParent = nullptr;
   std::weak_ptr<const void> restingParentLife;
+  // Its world place there. Moved off it by the row scrolling under a still finger, it is
+  // carried, not tapped: it lands where it is let go.
+  engine::Vector3 restingPoint;
   // Tells this entry from a later one of the same finger.
   std::uint64_t serial = 0;
   // Expires when the held object is gone; such an entry is dropped.

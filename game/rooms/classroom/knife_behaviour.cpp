@@ -6,6 +6,7 @@
 #include "game/helpers/audio_manager.h"
 #include "game/helpers/extensions.h"
 #include "game/props/movable_object_behaviour.h"
+#include "game/rooms/classroom/fruit_controller.h"
 
 namespace game {
 namespace {
@@ -43,6 +44,7 @@ void KnifeBehaviour::Cut(engine::SceneObject* fruit) {
   FindFruitSlicesAndOpen(fruit);
   fruit->GetComponent<MovableObjectBehaviour>()->SetPositionToDefault();
   fruit->SetActive(false);
+  if (FruitController::Instance) FruitController::Instance->SaveFruitStates();
   if (!audioSource) return;
   audioSource->clip = cutSound;  // a landing sound may have taken the source since
   AudioManager::Play(audioSource);

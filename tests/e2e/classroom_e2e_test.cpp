@@ -213,4 +213,24 @@ TEST(ClassroomEndToEnd, ACutFruitAndItsSlicesStayAsLeftAfterARestart) {
   }
 }
 
+// A fruit cut in a child's hand goes home hidden: the hand is free, and takes the knife
+// let go over it; a restart keeps it so.
+TEST(ClassroomEndToEnd, AFruitCutInAHandLeavesTheHandFree) {
+  e2e::TempDir dir;
+  const std::string hand = kLayer1 + "/Chair/Child2/NAME_HAND_RIGHT";
+  const std::string lift = "up 0\nwait 1\n";
+  // The finger goes one unit under the hand: a held prop is lifted above the finger.
+  e2e::Played p = Play(dir, Carry(kLayer2 + "/FruitPlate/FruitPear", hand + "+0,-1", 25, 10) + lift +
+                                Carry(kLayer2 + "/Knife", "FruitPear+0,-0.9", 30, 5) + lift +
+                                "dump cut\nrestart\nframes 10\ndump again\n");
+  ASSERT_EQ(p.run.exitCode, 0) << p.run.log;
+  for (const char* dump : {"cut", "again"}) {
+    SCOPED_TRACE(dump);
+    EXPECT_TRUE(p.Object(dump, hand + "/Knife").value("active", false));
+    const nlohmann::json& pear = p.Object(dump, kLayer2 + "/FruitPlate/FruitPear");
+    EXPECT_FALSE(pear.value("active", true));
+    EXPECT_EQ(e2e::RestsAsRecorded(p.dumps.at(dump), "MOVABLE_OBJECTS", pear), "");
+  }
+}
+
 }  // namespace

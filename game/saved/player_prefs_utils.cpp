@@ -102,6 +102,14 @@ std::map<std::string, bool> PlayerPrefsUtils::LIGHT_STATES() {
 void PlayerPrefsUtils::SetLIGHT_STATES(const std::map<std::string, bool>& v) { SetJson(PrefKeys::LIGHT_STATES, v); }
 void PlayerPrefsUtils::SetLIGHT_STATES(std::nullptr_t) { SetNull(PrefKeys::LIGHT_STATES); }
 
+std::map<std::string, bool> PlayerPrefsUtils::FRUIT_STATES() {
+  return GetJson<std::map<std::string, bool>>(PrefKeys::FRUIT_STATES, "an empty map");
+}
+void PlayerPrefsUtils::SetFRUIT_STATES(const std::map<std::string, bool>& v) { SetJson(PrefKeys::FRUIT_STATES, v); }
+
+int32_t PlayerPrefsUtils::FRUIT_PIECE_NUMBER() { return PlayerPrefs::GetInt(Key(PrefKeys::FRUIT_PIECE_NUMBER), 0); }
+void PlayerPrefsUtils::SetFRUIT_PIECE_NUMBER(int32_t v) { PlayerPrefs::SetInt(Key(PrefKeys::FRUIT_PIECE_NUMBER), v); }
+
 float PlayerPrefsUtils::CAMERA_POSITION() { return PlayerPrefs::GetFloat(Key(PrefKeys::CAMERA_POSITION), 0.0f); }
 void PlayerPrefsUtils::SetCAMERA_POSITION(float v) { PlayerPrefs::SetFloat(Key(PrefKeys::CAMERA_POSITION), v); }
 

@@ -48,6 +48,10 @@ struct PrefKeys {
   static constexpr std::string_view CarafeStates = "CarafeStates";
   // The identity of the child spinning the hula hoop; absent or empty: nobody.
   static constexpr std::string_view HULAHOP_CHARACTER = "HULAHOP_CHARACTER";
+  // The fruit corner: which fruits and slices show, by name, and the slices eaten since
+  // the fruits last came back.
+  static constexpr std::string_view FRUIT_STATES = "FRUIT_STATES";
+  static constexpr std::string_view FRUIT_PIECE_NUMBER = "FRUIT_PIECE_NUMBER";
   static constexpr std::string_view IS_CHARACTER_SELECTION_BUTTON_CLICKED_FOR_FIRST_TIME =
       "IS_CHARACTER_SELECTION_BUTTON_CLICKED_FOR_FIRST_TIME";
   static constexpr std::string_view BOOL_TUTORIAL_IS_DONE = "BOOL_TUTORIAL_IS_DONE";
@@ -87,6 +91,13 @@ class PlayerPrefsUtils {
   static std::map<std::string, bool> LIGHT_STATES();
   static void SetLIGHT_STATES(const std::map<std::string, bool>& value);
   static void SetLIGHT_STATES(std::nullptr_t);
+
+  // Fruit or slice name -> it shows.
+  static std::map<std::string, bool> FRUIT_STATES();
+  static void SetFRUIT_STATES(const std::map<std::string, bool>& value);
+
+  static int32_t FRUIT_PIECE_NUMBER();  // default 0
+  static void SetFRUIT_PIECE_NUMBER(int32_t value);
 
   static float CAMERA_POSITION();  // the camera's world x; default 0
   static void SetCAMERA_POSITION(float value);

@@ -187,4 +187,50 @@ TEST(ClassroomEndToEnd, AHeldKnifeCutsAMovedFruitAndAChildEatsASlice) {
   EXPECT_EQ(p.Object("eaten", kLayer1 + "/Chair/Child2")["animator"]["state"], "SitChew");
 }
 
+// A restart finds the fruit corner as the child left it: the cut apple gone, its slices
+// on the plate but the one eaten, and that slice counted towards the fruits' return.
+TEST(ClassroomEndToEnd, ACutFruitAndItsSlicesStayAsLeftAfterARestart) {
+  e2e::TempDir dir;
+  const std::string plate = kLayer2 + "/FruitPlate";
+  const std::string pieces = kLayer2 + "/FruitPieces";
+  const std::string lift = "up 0\nwait 1\n";
+  e2e::Played p = Play(dir, Carry(plate + "/FruitApple", plate + "+-2,0.4", 20, 1) + lift +
+                                Carry(kLayer2 + "/Knife", "FruitApple+0,-0.9", 20, 5) + lift +
+                                Carry(pieces + "/FruitApplePiece1", kLayer1 + "/Chair/Child2/kafa+0,-0.3", 40, 5) + lift +
+                                "dump left\nrestart\nframes 10\ndump again\n");
+  ASSERT_EQ(p.run.exitCode, 0) << p.run.log;
+  for (const char* dump : {"left", "again"}) {
+    SCOPED_TRACE(dump);
+    const nlohmann::json* apple = e2e::FindNamed(p.dumps.at(dump), "FruitApple");
+    ASSERT_NE(apple, nullptr);
+    EXPECT_FALSE(apple->value("active", true));
+    EXPECT_TRUE(p.Object(dump, plate + "/FruitPear").value("active", false));
+    EXPECT_FALSE(p.Object(dump, pieces + "/FruitApplePiece1").value("active", true));
+    for (const char* shown : {"FruitApplePiece2", "FruitApplePiece3", "FruitApplePiece4"})
+      EXPECT_TRUE(p.Object(dump, pieces + "/" + shown).value("active", false)) << shown;
+    EXPECT_FALSE(p.Object(dump, pieces + "/FruitPearPiece1").value("active", true));
+    EXPECT_EQ(p.dumps.at(dump)["prefs"]["FRUIT_PIECE_NUMBER"]["int"], 1);
+  }
+}
+
+// A fruit cut in a child's hand goes home hidden: the hand is free, and takes the knife
+// let go over it; a restart keeps it so.
+TEST(ClassroomEndToEnd, AFruitCutInAHandLeavesTheHandFree) {
+  e2e::TempDir dir;
+  const std::string hand = kLayer1 + "/Chair/Child2/NAME_HAND_RIGHT";
+  const std::string lift = "up 0\nwait 1\n";
+  // The finger goes one unit under the hand: a held prop is lifted above the finger.
+  e2e::Played p = Play(dir, Carry(kLayer2 + "/FruitPlate/FruitPear", hand + "+0,-1", 25, 10) + lift +
+                                Carry(kLayer2 + "/Knife", "FruitPear+0,-0.9", 30, 5) + lift +
+                                "dump cut\nrestart\nframes 10\ndump again\n");
+  ASSERT_EQ(p.run.exitCode, 0) << p.run.log;
+  for (const char* dump : {"cut", "again"}) {
+    SCOPED_TRACE(dump);
+    EXPECT_TRUE(p.Object(dump, hand + "/Knife").value("active", false));
+    const nlohmann::json& pear = p.Object(dump, kLayer2 + "/FruitPlate/FruitPear");
+    EXPECT_FALSE(pear.value("active", true));
+    EXPECT_EQ(e2e::RestsAsRecorded(p.dumps.at(dump), "MOVABLE_OBJECTS", pear), "");
+  }
+}
+
 }  // namespace

@@ -372,3 +372,40 @@ TEST(TouchEndToEnd, TwoFingersOnOneThingLetItGoOnlyWithTheLastThatCarriesIt) {
     EXPECT_NEAR(Y(*again), Y(*rest), 1e-3);
   }
 }
+
+// A finger that takes a prop and stays still in the edge band scrolls the row, and the prop
+// goes with it: let go, it lands where the finger is, not back on what it rested on, now
+// far off, where it would hang in the air.
+TEST(TouchEndToEnd, APropHeldStillWhileTheRowScrollsLandsWhereTheFingerLetsGo) {
+  struct Case {
+    const char* what;
+    const char* prop;  // its path, under what it rests on
+  } cases[] = {
+      {"on a plate", "SectionsContainer/Classroom/Layer1/Table/Plate/Apple"},
+      {"on a holder", "SectionsContainer/Library/Layer1/LibraryObjectHolder/Banana"},
+  };
+  const Screen s = kScreens[1];
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    // The camera this far right of the prop puts it in the left edge band.
+    Played p = Play(s, std::string("frames 10\ncamera @") + c.prop + Plus(12.3, 0) + "\nframes 2\ndump start\n" +
+                           "down 0 @" + c.prop + "\nhold 0 60\ndump held\nup 0\nwait 2\ndump landed\n");
+    ASSERT_EQ(p.run.exitCode, 0) << p.run.log;
+    const json& start = p.Object("start", c.prop);
+    auto byId = [&](const std::string& dump) -> const json* {
+      for (const json& o : p.dumps.at(dump)["objects"])
+        if (o.value("id", json()) == start["id"]) return &o;
+      return nullptr;
+    };
+    const json* held = byId("held");
+    const json* landed = byId("landed");
+    ASSERT_NE(held, nullptr);
+    ASSERT_NE(landed, nullptr);
+    ASSERT_LT(X(*held), X(start) - 5);  // carried off by the scroll
+    EXPECT_NE((*landed)["parent"], start["parent"]);
+    EXPECT_NEAR(X(*landed), X(*held), 0.5);
+    EXPECT_LT(Y(*landed), Y(*held));  // fell onto what is under the finger
+    EXPECT_EQ(landed->value("tag", ""), "TAG_OBJECT_MOVABLE");
+    EXPECT_EQ(e2e::RestsAsRecorded(p.dumps.at("landed"), "MOVABLE_OBJECTS", *landed), "");
+  }
+}

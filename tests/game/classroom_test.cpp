@@ -24,6 +24,8 @@
 #include "game/rooms/classroom/calendar_controller.h"
 #include "game/rooms/classroom/clock_behaviour.h"
 #include "game/rooms/classroom/fruit_controller.h"
+#include "game/rooms/classroom/knife_behaviour.h"
+#include "game/rooms/classroom/piece_behaviour.h"
 #include "game/rooms/classroom/plant_behaviour.h"
 #include "game/rooms/classroom/watering_can_behaviour.h"
 
@@ -32,6 +34,8 @@ using game::AquariumController;
 using game::CalendarController;
 using game::ClockBehaviour;
 using game::FruitController;
+using game::KnifeBehaviour;
+using game::PieceBehaviour;
 using game::PlantBehaviour;
 
 namespace {
@@ -559,6 +563,101 @@ TEST_F(FruitRoom, TheCountOutlivesASceneLoad) {
   fruits->UpdateFruitsToDefault();
   EXPECT_TRUE(whole[2]->activeSelf());
   EXPECT_EQ(FruitController::pieceNumber, 0);
+}
+
+// The fruit corner with its knife and two slices of each fruit, hidden till a cut.
+struct CuttingRoom : FruitRoom {
+  KnifeBehaviour* knife = nullptr;
+  std::vector<SceneObject*> slices;  // two a fruit, in fruit order
+
+  void BuildWithSlices() {
+    Build();
+    SceneObject* pieces = Make("Pieces", table);
+    slices.clear();
+    for (int i = 0; i < 3; ++i)
+      for (int k = 1; k <= 2; ++k) {
+        SceneObject* slice = Make("Fruit" + std::to_string(i) + "Piece" + std::to_string(k), pieces);
+        slice->AddComponent<game::MovableObjectBehaviour>();
+        slice->AddComponent<PieceBehaviour>();
+        slice->SetActive(false);
+        slices.push_back(slice);
+      }
+    knife = Make("Knife", table)->AddComponent<KnifeBehaviour>();
+    knife->fruits = whole;
+    knife->piecesParent = pieces;
+  }
+  // Fruit i off its place, cut.
+  void CutFruit(int i) {
+    SceneObject* f = whole[static_cast<size_t>(i)];
+    f->SetLocalPosition(f->localPosition() + Vector3{2, 0, 0});
+    knife->CheckPlateHasFruitAndSlice();
+  }
+  // A slice let go at a child's head.
+  void Eat(SceneObject* slice) {
+    auto* piece = slice->GetComponent<PieceBehaviour>();
+    piece->isCollideWithMouth = true;
+    piece->OnReleased();
+  }
+  // The app closed and opened again on the same store: a new scene, the count of the
+  // last process gone with it.
+  void Restart() {
+    FruitController::pieceNumber = 0;
+    pending = std::make_unique<Scene>("Main");
+    scene = pending.get();
+    BuildWithSlices();
+    Start();
+  }
+  std::vector<bool> SlicesShown() const {
+    std::vector<bool> shown;
+    for (SceneObject* s : slices) shown.push_back(s->activeSelf());
+    return shown;
+  }
+};
+
+TEST_F(CuttingRoom, ARestartFindsTheCutFruitTheSlicesAndTheCountAsLeft) {
+  FruitController::pieceNumber = 0;
+  BuildWithSlices();
+  Start();
+  CutFruit(1);
+  Eat(slices[2]);
+  Restart();
+  EXPECT_TRUE(whole[0]->activeSelf());
+  EXPECT_FALSE(whole[1]->activeSelf());
+  EXPECT_TRUE(whole[2]->activeSelf());
+  EXPECT_EQ(SlicesShown(), (std::vector<bool>{false, false, false, true, false, false}));
+  EXPECT_EQ(FruitController::pieceNumber, 1);
+  // Eleven more bring the fruits back, and a restart after that keeps them shown.
+  for (int i = 0; i < 11; ++i) fruits->UpdateFruitsToDefault();
+  Restart();
+  EXPECT_TRUE(whole[1]->activeSelf());
+  EXPECT_EQ(FruitController::pieceNumber, 0);
+  EXPECT_EQ(SlicesShown(), (std::vector<bool>{false, false, false, true, false, false}));
+}
+
+TEST_F(CuttingRoom, ABadSavedFruitCornerStartsAsBuilt) {
+  struct Case {
+    const char* what;
+    int count;
+    const char* states;
+    int counted;
+  } cases[] = {
+      {"a count past the restore", 12, "{}", 0},
+      {"a negative count", -3, "{}", 0},
+      {"unreadable states", 4, "{\"Fruit0\": fal", 4},
+      {"states of things gone", 2, "{\"Apple\": false, \"Fruit0\": true}", 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Again();
+    FruitController::pieceNumber = 0;
+    prefs.SetInt("FRUIT_PIECE_NUMBER", c.count);
+    prefs.SetString("FRUIT_STATES", c.states);
+    BuildWithSlices();
+    Start();
+    EXPECT_EQ(FruitController::pieceNumber, c.counted);
+    for (SceneObject* f : whole) EXPECT_TRUE(f->activeSelf()) << f->name;
+    EXPECT_EQ(SlicesShown(), std::vector<bool>(6, false));
+  }
 }
 
 }  // namespace

@@ -4,8 +4,10 @@
 #include "engine/core/scene_object.h"
 #include "engine/physics/collider2d.h"
 #include "game/helpers/audio_manager.h"
+#include "game/helpers/constants.h"
 #include "game/helpers/extensions.h"
 #include "game/props/movable_object_behaviour.h"
+#include "game/rooms/classroom/fruit_controller.h"
 
 namespace game {
 namespace {
@@ -41,8 +43,20 @@ void KnifeBehaviour::CheckPlateHasFruitAndSlice() {
 
 void KnifeBehaviour::Cut(engine::SceneObject* fruit) {
   FindFruitSlicesAndOpen(fruit);
-  fruit->GetComponent<MovableObjectBehaviour>()->SetPositionToDefault();
+  auto* prop = fruit->GetComponent<MovableObjectBehaviour>();
+  if (!prop->isHeld) {
+    // Hidden where it lay, it would keep a hand or holder taken, and its record would
+    // bring it back there: it goes home, under the parent it was built under.
+    engine::SceneObject* parent = fruit->parent();
+    if (parent && (prop->isSettledToHand || parent->CompareTag(Constants::TAG_OBJECT_UNMOVABLE)))
+      prop->OnRemoved(parent->GetComponent<engine::Collider2D>());
+    prop->isSettledToHand = false;
+    if (prop->defaultParent && parent != prop->defaultParent) fruit->SetParent(prop->defaultParent, false);
+  }
+  prop->SetPositionToDefault();
   fruit->SetActive(false);
+  if (!prop->isHeld) prop->UpdateObjectAttributesAfterChangesOnParentAndPosition();
+  if (FruitController::Instance) FruitController::Instance->SaveFruitStates();
   if (!audioSource) return;
   audioSource->clip = cutSound;  // a landing sound may have taken the source since
   AudioManager::Play(audioSource);

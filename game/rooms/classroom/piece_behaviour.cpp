@@ -50,6 +50,7 @@ void PieceBehaviour::OnReleased() {
   isCollideWithMouth = false;
   mouthBehaviour = nullptr;
   gameObject()->SetActive(false);
+  if (FruitController::Instance) FruitController::Instance->SaveFruitStates();
 }
 
 }  // namespace game

@@ -142,6 +142,25 @@ TEST_F(MonkeyWorld, APropStillBouncingIsNotQuietEvenWhereTwoSamplesMatch) {
   EXPECT_TRUE(Check().empty());
 }
 
+// A child flung far along the balance board walks it for longer than a settle waits (half a
+// second a unit): on the way it is not taken for one resting away from its record.
+TEST_F(MonkeyWorld, AChildWalkingTheBalanceBoardIsOnItsWay) {
+  const std::string board = "SectionsContainer/Playground/Layer2/BalanceBoard";
+  Play("camera 80");
+  Play("down 0 @Child18");
+  Play("move 0 @BalanceBoard+-2.4,0.2 frames 30");
+  Play("hold 0 10");
+  Play("up 0");
+  Play("frames 30");
+  auto* child = Object("Child18")->GetComponent<game::CharacterBehaviour>();
+  ASSERT_EQ(child->gameObject()->parent()->Path(), board);
+  ASSERT_TRUE(child->balanceBoardTween.IsActive());
+  for (const Violation& v : Check()) ADD_FAILURE() << "walking: " << monkey::Describe(v);
+  Play("frames 600");
+  EXPECT_FALSE(child->balanceBoardTween.IsActive());
+  for (const Violation& v : Check()) ADD_FAILURE() << "walked: " << monkey::Describe(v);
+}
+
 TEST_F(MonkeyWorld, AFingerEntryLeftAfterItsFingerLiftedIsFound) {
   auto* drag = game::DragAndDropWithMultipleTouch::Instance;
   ASSERT_NE(drag, nullptr);

@@ -158,6 +158,12 @@ class Checker {
   void Character(CharacterBehaviour& c) {
     SceneObject* o = c.gameObject();
     if (!o->activeInHierarchy()) return;
+    // Walking the balance board (half a second a unit, so longer than a settle may wait):
+    // on its way, its record written where the walk ends.
+    if (c.balanceBoardTween.IsActive()) {
+      Bounds(*o);
+      return;
+    }
     const SceneObject* parent = o->parent();
     bool underRest = parent && (parent->GetComponent<game::LayerController>() ||
                                 parent->GetComponent<game::UnmovableObjectBehaviour>());

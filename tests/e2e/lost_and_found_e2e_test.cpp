@@ -77,7 +77,8 @@ TEST(LostAndFoundEndToEnd, ThreeThrownPropsComeHomeAndNothingElseMoves) {
   e2e::TempDir dir;
   e2e::Played p = e2e::PlayMain(dir, "frames 10\ndump start\n" + Throw(kBook) + Throw(kApple) + Throw(kPear) +
                                          "dump thrown\n" + HoldTheBox(120, "held") +
-                                         "restart\nframes 10\ndump restarted\n");
+                                         "restart\nframes 10\ndump restarted\n",
+                                {"--now", "2026-03-04T10:20:30"});  // the clock's hands alike in both
   ASSERT_EQ(p.run.exitCode, 0) << p.run.log;
   for (const std::string& prop : {kApple, kPear, kBook}) {
     SCOPED_TRACE(prop);

@@ -28,7 +28,9 @@ void EditStore(const std::string& dataDir, const std::function<void(engine::Pref
 }
 
 json RunMain(const e2e::TempDir& dir, const std::string& dump, std::string* log = nullptr) {
-  e2e::Run run = RunGame(dir.path(), {"--scene", "Main", "--frames", "10", "--dump-state", dir.File(dump)});
+  // "Now" fixed: the wall clock's hands come from it, and two runs may straddle a minute.
+  e2e::Run run = RunGame(dir.path(), {"--scene", "Main", "--frames", "10", "--dump-state", dir.File(dump), "--now",
+                                      "2026-03-04T10:20:30"});
   EXPECT_EQ(run.exitCode, 0) << run.log;
   if (log) *log = run.log;
   return ReadJson(dir.File(dump));

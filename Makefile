@@ -68,8 +68,7 @@ sanitize:
 	cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ \
 	  "-DCMAKE_CXX_FLAGS_DEBUG=-g -O1" -DSCHOOL_SANITIZE=ON -DSCHOOL_WERROR=ON
 	cmake --build build-sanitize -j $(JOBS)
-	cd build-sanitize && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-	  ctest --output-on-failure -j $(JOBS)
+	tools/sanitize_ctest.sh build-sanitize -j $(JOBS)
 	@$(call run_fuzzers,build-sanitize,$(SANITIZE_FUZZ_SECONDS))
 
 # The fuzzers, built by clang with libFuzzer and the sanitizers, each run for FUZZ_SECONDS.

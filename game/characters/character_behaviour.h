@@ -28,6 +28,9 @@ class MusicSeatController;
 class CharacterBehaviour : public engine::ComponentBase<CharacterBehaviour> {
  public:
   static constexpr const char* kTypeName = "CharacterBehaviour";
+  // How far a hand (and what it holds) can be from the middle, in any pose at normal
+  // scale: an arm's length (0.88) beyond a shoulder 0.4 out.
+  static constexpr float kHandReach = 1.28f;
 
   engine::Animator* characterAnimator = nullptr;  // every pose parameter is set here; null: none
   engine::Rigidbody2D* characterRigidbody = nullptr;

@@ -284,6 +284,8 @@ void DragAndDropWithMultipleTouch::ReleaseCharacter(SceneObject* o) {
   } else if (holder && u && u->isHolderAvailable) {
     c->OnSettled(holder);
   } else {
+    // Whole inside the row: the props in its hands reach past its pivot.
+    KeepWithinRow(o);
     c->OnReleased();
   }
 }
@@ -433,13 +435,19 @@ void DragAndDropWithMultipleTouch::KeepWithinRow(SceneObject* object) const {
   std::optional<CameraMovementController::Span> row = cmc ? cmc->RowSpan() : std::nullopt;
   if (!row || !body) return;
   engine::Bounds bounds = body->bounds();
+  // A character's hands reach past its body, and a prop in a hand rests there.
+  if (object->GetComponent<CharacterBehaviour>()) {
+    bounds.extents.x = std::max(bounds.extents.x, CharacterBehaviour::kHandReach);
+    bounds.center.x = object->position().x;
+  }
   float shift = 0;
   if (bounds.max().x > row->right)
     shift = row->right - bounds.max().x;
   else if (bounds.min().x < row->left)
     shift = row->left - bounds.min().x;
   if (shift == 0) return;
-  engine::Log::Info("prop ", object->Path(), " let go past the end of the row; it falls ", shift,
+  engine::Log::Info(object->CompareTag(Constants::TAG_OBJECT_CHARACTER) ? "character " : "prop ", object->Path(),
+                    " let go past the end of the row; it falls ", shift,
                     " units over, into the end room");
   object->SetPosition(object->position() + Vector3{shift, 0, 0});
 }

@@ -139,7 +139,7 @@ class DragAndDropWithMultipleTouch : public engine::ComponentBase<DragAndDropWit
   void ApplyEdgeFlags();
   // The nearest collider a finger could take within reach of the finger's world point, or null.
   engine::Collider2D* NearestTakeable(engine::Vector3 fingerPoint) const;
-  // Brings a prop let go past an end of the row back over the end room's floor.
+  // Brings a prop or character let go past an end of the row back over the end room's floor.
   void KeepWithinRow(engine::SceneObject* object) const;
   // The entry of that finger that still drives its object, or null (dropped when its object is gone).
   DraggingObjectModel* LiveEntry(int fingerId);

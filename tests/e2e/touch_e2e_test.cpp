@@ -213,6 +213,27 @@ TEST(TouchEndToEnd, APropLetGoPastTheLastFloorLandsInTheLastRoom) {
   }
 }
 
+// A child carried by its right side to the row's left end, a book in its left hand: it
+// lands whole inside the row, the book too, and stays there after a restart.
+TEST(TouchEndToEnd, AChildLetGoAtTheEndOfTheRowLandsWithWhatItHoldsInsideTheRow) {
+  const std::string child = kClassroom + "Child3";
+  for (const Screen& s : {Screen{1080, 1920, 400}, Screen{1280, 720, 160}}) {
+    SCOPED_TRACE(s.Name());
+    // Child3 stands 7.4 right of the Classroom's middle: the finger ends 0.13 inside the row.
+    Played p = Play(s, "frames 10\ncamera -1000\nframes 2\ndown 0 @" + child + "+0.6,0.5\nmove 0 @Child3"
+                           "+-17.5,0.5 frames 20\nhold 0 5\nup 0\nwait 3\ndump landed\nrestart\nframes 10\ndump again\n");
+    ASSERT_EQ(p.run.exitCode, 0) << p.run.log;
+    const double rowLeft = X(p.Object("landed", "SectionsContainer/Classroom")) - kHalfSection;
+    for (const char* dump : {"landed", "again"}) {
+      SCOPED_TRACE(dump);
+      const json& landed = p.Object(dump, child);
+      EXPECT_LT(X(landed), rowLeft + 1.5);  // it was carried there
+      EXPECT_GE(X(landed) - 0.7, rowLeft - 0.01);
+      EXPECT_GE(X(p.Object(dump, child + "/NAME_HAND_LEFT/Book")), rowLeft);
+    }
+  }
+}
+
 TEST(TouchEndToEnd, ASavedCameraXOutsideTheRowStartsTheCameraWithinIt) {
   const Screen s = kScreens[1];
   const double right = 180.82 + kHalfSection - s.HalfWidth();  // the garden's right edge, less the half view

@@ -311,7 +311,8 @@ TEST_F(ChildPosesTest, ThePrefabBindsTheReadingBookTheNotesAndTheSideFace) {
 }
 
 // In every clip each hand stays on the end of its arm (0.88 below the shoulder, times the
-// arm's scale in y, turned with the arm), so that no pose leaves a hand floating.
+// arm's scale in y, turned with the arm), so that no pose leaves a hand floating, and
+// within the reach the row's ends keep a child away by.
 TEST_F(ChildPosesTest, EveryClipKeepsTheHandsOnTheEndsOfTheArms) {
   engine::SceneObject* kid = NewChild();
   ASSERT_NE(kid, nullptr) << engine::Log::TakeCaptured();
@@ -343,6 +344,7 @@ TEST_F(ChildPosesTest, EveryClipKeepsTheHandsOnTheEndsOfTheArms) {
         const engine::Vector3 got = hand ? hand->Sample(t) : rest;
         EXPECT_NEAR(got.x, expected.x, 0.01f) << clip.name << " at " << t << ": " << side.hand;
         EXPECT_NEAR(got.y, expected.y, 0.01f) << clip.name << " at " << t << ": " << side.hand;
+        EXPECT_LE(std::abs(got.x), game::CharacterBehaviour::kHandReach) << clip.name << " at " << t;
       }
     }
   }

@@ -161,6 +161,33 @@ TEST_F(MonkeyWorld, AChildWalkingTheBalanceBoardIsOnItsWay) {
   for (const Violation& v : Check()) ADD_FAILURE() << "walked: " << monkey::Describe(v);
 }
 
+// A ball put in the hand of a child on a throwing spot waits half a second for its throw,
+// longer than two still samples: a settle waits for the throw, and checks no ball mid-wait.
+TEST_F(MonkeyWorld, ABallWaitingForItsThrowIsNotQuiet) {
+  Play("camera @BasketballPlayable4");
+  Play("down 0 @Child13");
+  Play("move 0 @BasketballPlayable4+0,1.2 frames 20");
+  Play("up 0");
+  Play("frames 90");
+  auto* thrower = Object("Child13")->GetComponent<game::CharacterBehaviour>();
+  SceneObject* ball = Object("Basketball");
+  ASSERT_TRUE(thrower && thrower->rightHand && ball);
+  ASSERT_EQ(thrower->gameObject()->parent(), Object("BasketballPlayable4"));
+  SceneObject* hand = thrower->rightHand;
+  ball->SetPosition(hand->position() + Vector3(0, 0.6f, 0));
+  Play("down 0 @Basketball");
+  Play("move 0 @Basketball+0,-1.6 frames 10");
+  Play("up 0");
+  ASSERT_EQ(ball->parent(), hand);
+  std::vector<Vector3> places;
+  monkey::IsQuiet(rt(), places);
+  Play("frames 6");
+  EXPECT_FALSE(monkey::IsQuiet(rt(), places));  // the ball and everything else are still
+  driver_->Settle(12, 300);
+  EXPECT_NE(ball->parent(), hand);  // thrown
+  for (const Violation& v : Check()) ADD_FAILURE() << monkey::Describe(v);
+}
+
 TEST_F(MonkeyWorld, AFingerEntryLeftAfterItsFingerLiftedIsFound) {
   auto* drag = game::DragAndDropWithMultipleTouch::Instance;
   ASSERT_NE(drag, nullptr);

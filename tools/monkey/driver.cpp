@@ -26,6 +26,10 @@ bool Driver::Start(const std::string& scene) {
   app::Options options;
   options.headless = true;
   options.dataDir = dataDir_;
+  // Taps on the camera button take photos: kept beside the data, each start's taken away.
+  options.photosDir = dataDir_ + "/photos";
+  std::error_code ignored;
+  std::filesystem::remove_all(options.photosDir, ignored);
   options.scene = scene;
   options.seed = seed_;
   options.width = screen_.width;

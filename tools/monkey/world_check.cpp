@@ -53,6 +53,15 @@ bool IsHand(const SceneObject* o) {
          o->parent() && o->parent()->GetComponent<CharacterBehaviour>();
 }
 
+// A ball in the hand of a child on a throwing spot: thrown half a second after it got there,
+// longer than two still samples. One that is never thrown is checked when a settle gives up.
+bool AwaitsThrow(const SceneObject* o) {
+  const SceneObject* hand = o->parent();
+  if (o->name != game::Constants::NAME_PREFIX_BASKETBALL || !IsHand(hand)) return false;
+  const SceneObject* spot = hand->parent()->parent();
+  return spot && spot->name.find(game::Constants::NAME_PREFIX_BASKETBALL_PLAYABLE_POINT) != std::string::npos;
+}
+
 // The section an object is in, or null (the bus, the camera's children).
 const SceneObject* SectionOf(const SceneObject* o) {
   for (; o; o = o->parent())
@@ -278,7 +287,7 @@ bool IsQuiet(engine::Runtime& rt, std::vector<Vector3>& previous) {
         now.push_back(p.gameObject()->localPosition());
         // A bounce is as high six frames either side of its top: two samples alone
         // would take it for still.
-        still = still && !p.isHeld && !p.isReleased && !p.objectReleasedTween.IsActive();
+        still = still && !p.isHeld && !p.isReleased && !p.objectReleasedTween.IsActive() && !AwaitsThrow(p.gameObject());
       },
       [&](CharacterBehaviour& c) {
         now.push_back(c.gameObject()->localPosition());

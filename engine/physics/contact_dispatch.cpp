@@ -5,6 +5,7 @@
 // OnTriggerStay2D. Ended contacts of a collider leaving between steps are told here too.
 
 #include "engine/physics/physics_world_impl.h"
+#include "engine/physics/trigger_stay_listener.h"
 
 namespace engine {
 
@@ -15,6 +16,44 @@ size_t PhysicsWorld::Impl::Locate(uint32_t a, uint32_t b) const {
 }
 
 bool PhysicsWorld::Impl::Everyone(const Component&) { return true; }
+
+void PhysicsWorld::Impl::Called(uint32_t s) {
+  slots[s].calledAt = stepCount;
+  if (!slots[s].sharedObject) return;
+  const SceneObject* obj = slots[s].object;
+  for (Slot& t : slots)
+    if (t.collider && t.object == obj) t.calledAt = stepCount;
+}
+
+bool PhysicsWorld::Impl::StayDue(const Event& e, uint64_t version) {
+  if (!anyAsleep || !Alive(e.a, e.genA) || !Alive(e.b, e.genB)) return true;
+  size_t at = version == contactsVersion ? e.contact : Locate(e.a, e.b);
+  if (at == SIZE_MAX || !contacts[at].asleep) return true;
+  // Earlier calls of this step may have changed what its listeners would answer, and
+  // so may the last step's calls after its stay.
+  if (WorldChanged()) {
+    WakeAll();
+  } else if (slots[e.a].calledAt + 1 < stepCount && slots[e.b].calledAt + 1 < stepCount) {
+    return false;
+  }
+  contacts[at].asleep = false;
+  return true;
+}
+
+void PhysicsWorld::Impl::Sleep(const Event& e, uint64_t version) {
+  if (!Alive(e.a, e.genA) || !Alive(e.b, e.genB)) return;
+  size_t at = version == contactsVersion ? e.contact : Locate(e.a, e.b);
+  if (at == SIZE_MAX) return;
+  contacts[at].asleep = true;
+  anyAsleep = true;
+}
+
+void PhysicsWorld::Impl::WakeUnder(const SceneObject& root) {
+  if (!anyAsleep) return;
+  auto under = [&](const Slot& s) { return s.object && s.object->IsChildOf(&root); };
+  for (Contact& c : contacts)
+    if (c.asleep && (under(slots[c.a]) || under(slots[c.b]))) c.asleep = false;
+}
 
 template <typename Hears, typename Call>
 bool PhysicsWorld::Impl::Tell(uint32_t self, uint32_t selfGen, uint32_t other, uint32_t otherGen, Hears&& hears,
@@ -39,6 +78,7 @@ bool PhysicsWorld::Impl::Tell(uint32_t self, uint32_t selfGen, uint32_t other, u
     Component* comp = obj->components()[k].get();
     if (!hears(*comp) || !comp->hasAwoken()) continue;
     call(*comp, *mine, *theirs);
+    Called(self);
     checked = false;
   }
 }
@@ -66,15 +106,28 @@ void PhysicsWorld::Impl::Dispatch() {
         bool enter = e.kind == EventKind::Enter;
         const uint64_t joinedSoFar = SceneObject::componentChanges();
         auto quietSide = [&](uint32_t s) { return s < slots.size() && slots[s].quietAt == joinedSoFar; };
+        // A resting pair falls asleep when no side had anything to hear: every call
+        // passed over, each listener having said the stay would change nothing.
+        bool restful = e.resting;
+        if (restful && !StayDue(e, version)) break;
         // A stay between two quiet sides calls nothing (the slots outlive their colliders,
         // so this reads no freed memory).
-        if (!enter && quietSide(e.a) && quietSide(e.b)) break;
+        if (!enter && quietSide(e.a) && quietSide(e.b)) {
+          if (restful) Sleep(e, version);
+          break;
+        }
         for (int side = 0; side < 2; ++side) {
           uint8_t bit = side == 0 ? 1 : 2;
-          if (!Alive(e.a, e.genA) || !Alive(e.b, e.genB)) break;
+          if (!Alive(e.a, e.genA) || !Alive(e.b, e.genB)) {
+            restful = false;
+            break;
+          }
           // Callbacks that switch colliders off take contacts out of the list.
           size_t at = version == contactsVersion ? e.contact : Locate(e.a, e.b);
-          if (at == SIZE_MAX) break;  // the contact ended during an earlier call
+          if (at == SIZE_MAX) {  // the contact ended during an earlier call
+            restful = false;
+            break;
+          }
           Contact& c = contacts[at];
           if (enter) {
             c.told |= bit;
@@ -93,14 +146,31 @@ void PhysicsWorld::Impl::Dispatch() {
           const uint64_t components = SceneObject::componentChanges();
           // Quiet when every component has woken and none hears stays.
           bool quiet = true;
-          auto hears = [&quiet](const Component& comp) {
+          auto hears = [&](Component& comp) {
             if (!comp.hasAwoken() || comp.hearsTriggerStay()) quiet = false;
-            return comp.hearsTriggerStay();
+            if (!comp.hearsTriggerStay()) return false;
+            if (!comp.hasAwoken()) {
+              restful = false;  // it may hear the next one
+              return false;
+            }
+            // Asked only where the pair could sleep; Tell checked both colliders just now.
+            if (restful) {
+              auto* listener = dynamic_cast<TriggerStayListener*>(&comp);
+              if (listener && !listener->WantsTriggerStay(*slots[other].collider)) return false;
+            }
+            return true;
           };
-          bool whole = Tell(self, selfGen, other, otherGen, hears,
-                            [](Component& comp, Collider2D&, Collider2D& theirs) { comp.OnTriggerStay2D(theirs); });
+          // A component still hearing after its call had something to hear (the others
+          // only learnt that they ignore stays).
+          auto stay = [&restful](Component& comp, Collider2D&, Collider2D& theirs) {
+            comp.OnTriggerStay2D(theirs);
+            if (comp.hearsTriggerStay()) restful = false;
+          };
+          bool whole = Tell(self, selfGen, other, otherGen, hears, stay);
+          if (!whole) restful = false;
           if (whole && quiet && obj && Alive(self, selfGen)) slots[self].quietAt = components;
         }
+        if (restful) Sleep(e, version);
         break;
       }
       case EventKind::Exit:
@@ -143,7 +213,10 @@ void PhysicsWorld::Impl::TellDeparted(Collider2D& departing, const std::weak_ptr
       if (!obj || obj->isDestroyed() || !obj->activeInHierarchy() || obj->scene() == silentScene) return;
       if (k >= obj->components().size()) return;
       Component* comp = obj->components()[k].get();
-      if (comp->hasAwoken()) comp->OnTriggerExit2D(departing);
+      if (comp->hasAwoken()) {
+        comp->OnTriggerExit2D(departing);
+        Called(x.partner);
+      }
     }
   };
   for (const PendingExit& x : exits) {

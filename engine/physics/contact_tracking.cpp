@@ -93,12 +93,12 @@ bool PhysicsWorld::Impl::Judge(Contact& c, uint32_t here) {
   const Slot& B = slots[c.b];
   bool trigger = A.trigger || B.trigger;
   if (!StillPaired(c)) {
-    if (c.touching && c.trigger) events.push_back({EventKind::Exit, c.told, c.a, A.gen, c.b, B.gen, 0, 0});
+    if (c.touching && c.trigger) events.push_back({EventKind::Exit, c.told, false, c.a, A.gen, c.b, B.gen, 0, 0});
     return false;
   }
   if (c.touching && c.trigger != trigger) {
     // A trigger turned solid or back: the old contact ends, a new one may begin.
-    if (c.trigger) events.push_back({EventKind::Exit, c.told, c.a, A.gen, c.b, B.gen, 0, 0});
+    if (c.trigger) events.push_back({EventKind::Exit, c.told, false, c.a, A.gen, c.b, B.gen, 0, 0});
     c.touching = false;
     c.told = 0;
     c.fresh = true;
@@ -129,24 +129,38 @@ bool PhysicsWorld::Impl::Judge(Contact& c, uint32_t here) {
   }
   if (trigger) {
     if (now && !c.touching) {
-      events.push_back({EventKind::Enter, 0, c.a, A.gen, c.b, B.gen, here, 0});
+      events.push_back({EventKind::Enter, 0, false, c.a, A.gen, c.b, B.gen, here, 0});
     } else if (now) {
-      events.push_back({EventKind::Stay, 0, c.a, A.gen, c.b, B.gen, here, 0});
+      events.push_back({EventKind::Stay, 0, false, c.a, A.gen, c.b, B.gen, here, 0});
     } else if (c.touching) {
-      events.push_back({EventKind::Exit, c.told, c.a, A.gen, c.b, B.gen, 0, 0});
+      events.push_back({EventKind::Exit, c.told, false, c.a, A.gen, c.b, B.gen, 0, 0});
       c.told = 0;
     }
   } else if (now && !c.touching) {
-    events.push_back({EventKind::Collision, 0, c.a, A.gen, c.b, B.gen, here, record});
+    events.push_back({EventKind::Collision, 0, false, c.a, A.gen, c.b, B.gen, here, record});
   }
   c.touching = now;
   c.fresh = false;
+  c.asleep = false;
   return true;
 }
 
 void PhysicsWorld::Impl::TellStay(uint32_t i) {
   const Contact& c = contacts[i];
-  events.push_back({EventKind::Stay, 0, c.a, slots[c.a].gen, c.b, slots[c.b].gen, i, 0});
+  events.push_back({EventKind::Stay, 0, true, c.a, slots[c.a].gen, c.b, slots[c.b].gen, i, 0});
+}
+
+bool PhysicsWorld::Impl::WorldChanged() {
+  if (componentsSeen == SceneObject::componentChanges() && hierarchySeen == SceneObject::hierarchyChanges()) return false;
+  componentsSeen = SceneObject::componentChanges();
+  hierarchySeen = SceneObject::hierarchyChanges();
+  return true;
+}
+
+void PhysicsWorld::Impl::WakeAll() {
+  if (!anyAsleep) return;
+  for (Contact& c : contacts) c.asleep = false;
+  anyAsleep = false;
 }
 
 bool PhysicsWorld::Impl::UpdateMovedContacts() {
@@ -205,6 +219,7 @@ void PhysicsWorld::Impl::UpdateContacts() {
   events.clear();
   collisions.clear();
   moved.resize(slots.size(), 0);
+  if (WorldChanged()) WakeAll();
   if (movedList.empty() && staysValid) {
     // Nothing moved, nothing joined: every pair stays as it was, the touching triggers
     // stay touching.

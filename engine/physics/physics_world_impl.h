@@ -71,6 +71,10 @@ struct Slot {
   // The count of components joined anywhere when none of its object's components heard
   // a stay: until another joins, its stays need no look at the object.
   uint64_t quietAt = UINT64_MAX;
+  // The step in which a component of its object last heard a call (between steps: the
+  // last one): what they answer for the object's sleeping pairs may have changed.
+  uint64_t calledAt = 0;
+  bool sharedObject = false;  // its object has other colliders, which hear the same components
 
   // The shape description as last read.
   bool described = false;
@@ -112,6 +116,9 @@ struct Contact {
   bool touching = false;
   bool trigger = false;  // the kind it was last step
   bool fresh = true;
+  // A resting touching trigger pair whose listeners said its stays change nothing: no
+  // stays until a side changes or something wakes it.
+  bool asleep = false;
   uint8_t told = 0;  // which sides heard the trigger begin: 1 = a, 2 = b
 };
 
@@ -120,6 +127,7 @@ enum class EventKind : uint8_t { Enter, Stay, Exit, Collision };
 struct Event {
   EventKind kind;
   uint8_t told;  // Exit: the sides that heard the begin
+  bool resting = false;  // Stay: neither side changed, so the pair may fall asleep
   uint32_t a, genA, b, genB;
   uint32_t contact;    // Enter, Stay: its place in the contact list when the step ended
   uint32_t collision;  // Collision: index into the step's collision records
@@ -214,6 +222,17 @@ struct PhysicsWorld::Impl {
   std::vector<uint32_t> retest;
   std::vector<uint32_t> slotContactStart, slotContacts, slotContactFill;
   bool indexValid = false;  // the index by slot matches the list (staysValid says the rest)
+  // Sleeping pairs wake when a component joins or an object changes parent anywhere:
+  // the counts as the last step saw them.
+  uint64_t componentsSeen = 0, hierarchySeen = 0;
+  bool anyAsleep = false;
+  uint64_t stepCount = 0;
+  void WakeAll();
+  // True when a component joined or an object changed parent since the counts were seen
+  // (every pair then wakes).
+  bool WorldChanged();
+  // A component of slot `s`'s object heard a call.
+  void Called(uint32_t s);
   void SetMoved(Slot& s) {
     auto i = static_cast<size_t>(&s - slots.data());
     if (moved.size() < slots.size()) moved.resize(slots.size(), 0);
@@ -293,6 +312,12 @@ struct PhysicsWorld::Impl {
   // The contact's place in the list, found again after callbacks may have changed it.
   size_t Locate(uint32_t a, uint32_t b) const;
   static bool Everyone(const Component&);
+  // False when the resting stay's pair sleeps on (nothing it heard of changed).
+  bool StayDue(const Event& e, uint64_t version);
+  // The stay event's pair sleeps, when it is still in the list.
+  void Sleep(const Event& e, uint64_t version);
+  // Sleeping pairs with a collider at or below `root` wake.
+  void WakeUnder(const SceneObject& root);
   // Calls `call` on each woken component of `self`'s object that `hears`, in order.
   // False when it stopped before the last component (a collider left, the object went).
   template <typename Hears, typename Call>

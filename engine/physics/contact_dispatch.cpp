@@ -18,22 +18,38 @@ size_t PhysicsWorld::Impl::Locate(uint32_t a, uint32_t b) const {
 bool PhysicsWorld::Impl::Everyone(const Component&) { return true; }
 
 void PhysicsWorld::Impl::Called(uint32_t s) {
-  slots[s].calledAt = stepCount;
+  if (calledAt.size() < slots.size()) calledAt.resize(slots.size(), 0);
+  calledAt[s] = stepCount;
   if (!slots[s].sharedObject) return;
   const SceneObject* obj = slots[s].object;
-  for (Slot& t : slots)
-    if (t.collider && t.object == obj) t.calledAt = stepCount;
+  for (uint32_t t = 0; t < slots.size(); ++t)
+    if (slots[t].collider && slots[t].object == obj) calledAt[t] = stepCount;
+}
+
+TriggerStayListener* PhysicsWorld::Impl::ListenerOf(Component& comp) {
+  // A component that joins may take a gone one's address; none joined since the last look.
+  if (listenersSeen != SceneObject::componentChanges()) {
+    listenersSeen = SceneObject::componentChanges();
+    listeners.clear();
+  }
+  auto [it, fresh] = listeners.try_emplace(&comp, nullptr);
+  if (fresh) it->second = dynamic_cast<TriggerStayListener*>(&comp);
+  return it->second;
 }
 
 bool PhysicsWorld::Impl::StayDue(const Event& e, uint64_t version) {
-  if (!anyAsleep || !Alive(e.a, e.genA) || !Alive(e.b, e.genB)) return true;
-  size_t at = version == contactsVersion ? e.contact : Locate(e.a, e.b);
-  if (at == SIZE_MAX || !contacts[at].asleep) return true;
+  size_t at = e.contact;
+  if (version != contactsVersion) {
+    // Contacts left the list during this dispatch: find it again, if it is still there.
+    if (!Alive(e.a, e.genA) || !Alive(e.b, e.genB)) return false;
+    at = Locate(e.a, e.b);
+    if (at == SIZE_MAX) return false;
+  }
   // Earlier calls of this step may have changed what its listeners would answer, and
   // so may the last step's calls after its stay.
   if (WorldChanged()) {
     WakeAll();
-  } else if (slots[e.a].calledAt + 1 < stepCount && slots[e.b].calledAt + 1 < stepCount) {
+  } else if (contacts[at].asleep && calledAt[e.a] + 1 < stepCount && calledAt[e.b] + 1 < stepCount) {
     return false;
   }
   contacts[at].asleep = false;
@@ -96,83 +112,95 @@ Collision2D PhysicsWorld::Impl::MakeCollision(const CollisionRecord& r, bool for
   return c;
 }
 
+void PhysicsWorld::Impl::TellTrigger(const Event& e, uint64_t version) {
+  bool enter = e.kind == EventKind::Enter;
+  const uint64_t joinedSoFar = SceneObject::componentChanges();
+  auto quietSide = [&](uint32_t s) { return s < slots.size() && slots[s].quietAt == joinedSoFar; };
+  // A resting pair falls asleep when no side had anything to hear: every call
+  // passed over, each listener having said the stay would change nothing.
+  bool restful = e.resting;
+  // A stay between two quiet sides calls nothing (the slots outlive their colliders,
+  // so this reads no freed memory).
+  if (!enter && quietSide(e.a) && quietSide(e.b)) {
+    if (restful) Sleep(e, version);
+    return;
+  }
+  for (int side = 0; side < 2; ++side) {
+    uint8_t bit = side == 0 ? 1 : 2;
+    if (!Alive(e.a, e.genA) || !Alive(e.b, e.genB)) {
+      restful = false;
+      break;
+    }
+    // Callbacks that switch colliders off take contacts out of the list.
+    size_t at = version == contactsVersion ? e.contact : Locate(e.a, e.b);
+    if (at == SIZE_MAX) {  // the contact ended during an earlier call
+      restful = false;
+      break;
+    }
+    Contact& c = contacts[at];
+    if (enter) {
+      c.told |= bit;
+    } else if (!(c.told & bit)) {
+      continue;
+    }
+    uint32_t self = side == 0 ? e.a : e.b, selfGen = side == 0 ? e.genA : e.genB;
+    uint32_t other = side == 0 ? e.b : e.a, otherGen = side == 0 ? e.genB : e.genA;
+    if (!enter && slots[self].quietAt == SceneObject::componentChanges()) continue;
+    if (enter) {
+      Tell(self, selfGen, other, otherGen, Everyone,
+           [](Component& comp, Collider2D&, Collider2D& theirs) { comp.OnTriggerEnter2D(theirs); });
+      continue;
+    }
+    const SceneObject* obj = slots[self].object;  // the collider's own, read at its first sync
+    const uint64_t components = SceneObject::componentChanges();
+    // Quiet when every component has woken and none hears stays.
+    bool quiet = true;
+    auto hears = [&](Component& comp) {
+      if (!comp.hasAwoken() || comp.hearsTriggerStay()) quiet = false;
+      if (!comp.hearsTriggerStay()) return false;
+      if (!comp.hasAwoken()) {
+        restful = false;  // it may hear the next one
+        return false;
+      }
+      // Asked only where the pair could sleep; Tell checked both colliders just now.
+      if (restful) {
+        TriggerStayListener* listener = ListenerOf(comp);
+        if (listener && !listener->WantsTriggerStay(*slots[other].collider)) return false;
+      }
+      return true;
+    };
+    // A component still hearing after its call had something to hear (the others
+    // only learnt that they ignore stays).
+    auto stay = [&restful](Component& comp, Collider2D&, Collider2D& theirs) {
+      comp.OnTriggerStay2D(theirs);
+      if (comp.hearsTriggerStay()) restful = false;
+    };
+    bool whole = Tell(self, selfGen, other, otherGen, hears, stay);
+    if (!whole) restful = false;
+    if (whole && quiet && obj && Alive(self, selfGen)) slots[self].quietAt = components;
+  }
+  if (restful) Sleep(e, version);
+}
+
 void PhysicsWorld::Impl::Dispatch() {
   uint64_t version = contactsVersion;
+  // Sleeping pairs are told in their place in the list when something woke them since
+  // their listeners last answered (events and sleepers both follow the list).
+  size_t k = 0;
+  auto sleepersBefore = [&](uint32_t place) {
+    for (; k < sleepers.size() && sleepers[k].contact < place; ++k) {
+      const Event s = sleepers[k];
+      if (StayDue(s, version)) TellTrigger(s, version);
+    }
+  };
   for (size_t i = 0; i < events.size(); ++i) {
     const Event e = events[i];
+    sleepersBefore(e.contact);
     switch (e.kind) {
       case EventKind::Enter:
-      case EventKind::Stay: {
-        bool enter = e.kind == EventKind::Enter;
-        const uint64_t joinedSoFar = SceneObject::componentChanges();
-        auto quietSide = [&](uint32_t s) { return s < slots.size() && slots[s].quietAt == joinedSoFar; };
-        // A resting pair falls asleep when no side had anything to hear: every call
-        // passed over, each listener having said the stay would change nothing.
-        bool restful = e.resting;
-        if (restful && !StayDue(e, version)) break;
-        // A stay between two quiet sides calls nothing (the slots outlive their colliders,
-        // so this reads no freed memory).
-        if (!enter && quietSide(e.a) && quietSide(e.b)) {
-          if (restful) Sleep(e, version);
-          break;
-        }
-        for (int side = 0; side < 2; ++side) {
-          uint8_t bit = side == 0 ? 1 : 2;
-          if (!Alive(e.a, e.genA) || !Alive(e.b, e.genB)) {
-            restful = false;
-            break;
-          }
-          // Callbacks that switch colliders off take contacts out of the list.
-          size_t at = version == contactsVersion ? e.contact : Locate(e.a, e.b);
-          if (at == SIZE_MAX) {  // the contact ended during an earlier call
-            restful = false;
-            break;
-          }
-          Contact& c = contacts[at];
-          if (enter) {
-            c.told |= bit;
-          } else if (!(c.told & bit)) {
-            continue;
-          }
-          uint32_t self = side == 0 ? e.a : e.b, selfGen = side == 0 ? e.genA : e.genB;
-          uint32_t other = side == 0 ? e.b : e.a, otherGen = side == 0 ? e.genB : e.genA;
-          if (!enter && slots[self].quietAt == SceneObject::componentChanges()) continue;
-          if (enter) {
-            Tell(self, selfGen, other, otherGen, Everyone,
-                 [](Component& comp, Collider2D&, Collider2D& theirs) { comp.OnTriggerEnter2D(theirs); });
-            continue;
-          }
-          const SceneObject* obj = slots[self].object;  // the collider's own, read at its first sync
-          const uint64_t components = SceneObject::componentChanges();
-          // Quiet when every component has woken and none hears stays.
-          bool quiet = true;
-          auto hears = [&](Component& comp) {
-            if (!comp.hasAwoken() || comp.hearsTriggerStay()) quiet = false;
-            if (!comp.hearsTriggerStay()) return false;
-            if (!comp.hasAwoken()) {
-              restful = false;  // it may hear the next one
-              return false;
-            }
-            // Asked only where the pair could sleep; Tell checked both colliders just now.
-            if (restful) {
-              auto* listener = dynamic_cast<TriggerStayListener*>(&comp);
-              if (listener && !listener->WantsTriggerStay(*slots[other].collider)) return false;
-            }
-            return true;
-          };
-          // A component still hearing after its call had something to hear (the others
-          // only learnt that they ignore stays).
-          auto stay = [&restful](Component& comp, Collider2D&, Collider2D& theirs) {
-            comp.OnTriggerStay2D(theirs);
-            if (comp.hearsTriggerStay()) restful = false;
-          };
-          bool whole = Tell(self, selfGen, other, otherGen, hears, stay);
-          if (!whole) restful = false;
-          if (whole && quiet && obj && Alive(self, selfGen)) slots[self].quietAt = components;
-        }
-        if (restful) Sleep(e, version);
+      case EventKind::Stay:
+        TellTrigger(e, version);
         break;
-      }
       case EventKind::Exit:
         if (e.told & 1)
           Tell(e.a, e.genA, e.b, e.genB, Everyone, [](Component& comp, Collider2D&, Collider2D& theirs) { comp.OnTriggerExit2D(theirs); });
@@ -191,6 +219,7 @@ void PhysicsWorld::Impl::Dispatch() {
       }
     }
   }
+  sleepersBefore(UINT32_MAX);
 }
 
 // Tells the ended trigger contacts of a collider that is leaving the world (still

@@ -93,12 +93,12 @@ bool PhysicsWorld::Impl::Judge(Contact& c, uint32_t here) {
   const Slot& B = slots[c.b];
   bool trigger = A.trigger || B.trigger;
   if (!StillPaired(c)) {
-    if (c.touching && c.trigger) events.push_back({EventKind::Exit, c.told, false, c.a, A.gen, c.b, B.gen, 0, 0});
+    if (c.touching && c.trigger) events.push_back({EventKind::Exit, c.told, false, c.a, A.gen, c.b, B.gen, here, 0});
     return false;
   }
   if (c.touching && c.trigger != trigger) {
     // A trigger turned solid or back: the old contact ends, a new one may begin.
-    if (c.trigger) events.push_back({EventKind::Exit, c.told, false, c.a, A.gen, c.b, B.gen, 0, 0});
+    if (c.trigger) events.push_back({EventKind::Exit, c.told, false, c.a, A.gen, c.b, B.gen, here, 0});
     c.touching = false;
     c.told = 0;
     c.fresh = true;
@@ -133,7 +133,7 @@ bool PhysicsWorld::Impl::Judge(Contact& c, uint32_t here) {
     } else if (now) {
       events.push_back({EventKind::Stay, 0, false, c.a, A.gen, c.b, B.gen, here, 0});
     } else if (c.touching) {
-      events.push_back({EventKind::Exit, c.told, false, c.a, A.gen, c.b, B.gen, 0, 0});
+      events.push_back({EventKind::Exit, c.told, false, c.a, A.gen, c.b, B.gen, here, 0});
       c.told = 0;
     }
   } else if (now && !c.touching) {
@@ -147,14 +147,7 @@ bool PhysicsWorld::Impl::Judge(Contact& c, uint32_t here) {
 
 void PhysicsWorld::Impl::TellStay(uint32_t i) {
   const Contact& c = contacts[i];
-  events.push_back({EventKind::Stay, 0, true, c.a, slots[c.a].gen, c.b, slots[c.b].gen, i, 0});
-}
-
-bool PhysicsWorld::Impl::WorldChanged() {
-  if (componentsSeen == SceneObject::componentChanges() && hierarchySeen == SceneObject::hierarchyChanges()) return false;
-  componentsSeen = SceneObject::componentChanges();
-  hierarchySeen = SceneObject::hierarchyChanges();
-  return true;
+  (c.asleep ? sleepers : events).push_back({EventKind::Stay, 0, true, c.a, slots[c.a].gen, c.b, slots[c.b].gen, i, 0});
 }
 
 void PhysicsWorld::Impl::WakeAll() {
@@ -217,6 +210,7 @@ void PhysicsWorld::Impl::IndexContactsBySlot() {
 
 void PhysicsWorld::Impl::UpdateContacts() {
   events.clear();
+  sleepers.clear();
   collisions.clear();
   moved.resize(slots.size(), 0);
   if (WorldChanged()) WakeAll();

@@ -85,7 +85,8 @@ void PhysicsWorld::Register(Collider2D& c) {
   s.trigger = false;
   s.participates = false;
   s.quietAt = UINT64_MAX;
-  s.calledAt = 0;
+  if (w.calledAt.size() < w.slots.size()) w.calledAt.resize(w.slots.size(), 0);
+  w.calledAt[idx] = 0;
   s.sharedObject = false;
   int onObject = 0;
   for (const auto& comp : c.gameObject()->components()) onObject += dynamic_cast<const Collider2D*>(comp.get()) ? 1 : 0;

@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -25,6 +26,7 @@
 #include "engine/physics/convex_pieces.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody2d.h"
+#include "engine/physics/trigger_stay_listener.h"
 
 namespace engine {
 namespace physics_detail {
@@ -71,9 +73,6 @@ struct Slot {
   // The count of components joined anywhere when none of its object's components heard
   // a stay: until another joins, its stays need no look at the object.
   uint64_t quietAt = UINT64_MAX;
-  // The step in which a component of its object last heard a call (between steps: the
-  // last one): what they answer for the object's sleeping pairs may have changed.
-  uint64_t calledAt = 0;
   bool sharedObject = false;  // its object has other colliders, which hear the same components
 
   // The shape description as last read.
@@ -124,12 +123,14 @@ struct Contact {
 
 enum class EventKind : uint8_t { Enter, Stay, Exit, Collision };
 
+// `contact`: the pair's place in the list when the step's tracking ended (an exit's:
+// the place of the pair after it), so sleepers merge in.
 struct Event {
   EventKind kind;
   uint8_t told;  // Exit: the sides that heard the begin
   bool resting = false;  // Stay: neither side changed, so the pair may fall asleep
   uint32_t a, genA, b, genB;
-  uint32_t contact;    // Enter, Stay: its place in the contact list when the step ended
+  uint32_t contact;
   uint32_t collision;  // Collision: index into the step's collision records
 };
 
@@ -227,10 +228,25 @@ struct PhysicsWorld::Impl {
   uint64_t componentsSeen = 0, hierarchySeen = 0;
   bool anyAsleep = false;
   uint64_t stepCount = 0;
+  // By slot: the step in which a component of its object last heard a call (between
+  // steps: the last one); what they answer for its sleeping pairs may have changed.
+  std::vector<uint64_t> calledAt;
+  // Components that hear stays, as stay listeners or not (null), while none joins.
+  std::unordered_map<const Component*, TriggerStayListener*> listeners;
+  uint64_t listenersSeen = 0;
+  TriggerStayListener* ListenerOf(Component& comp);
+  // The stays of the step's sleeping pairs, told only if something woke them.
+  std::vector<Event> sleepers;
   void WakeAll();
   // True when a component joined or an object changed parent since the counts were seen
   // (every pair then wakes).
-  bool WorldChanged();
+  bool WorldChanged() {
+    if (componentsSeen == SceneObject::componentChanges() && hierarchySeen == SceneObject::hierarchyChanges())
+      return false;
+    componentsSeen = SceneObject::componentChanges();
+    hierarchySeen = SceneObject::hierarchyChanges();
+    return true;
+  }
   // A component of slot `s`'s object heard a call.
   void Called(uint32_t s);
   void SetMoved(Slot& s) {
@@ -273,6 +289,8 @@ struct PhysicsWorld::Impl {
   void Place(Slot& s, const Matrix4x4& m);
   // Brings one collider up to date with its object, body and flags.
   void Sync(uint32_t idx, bool rebindBodies);
+  // Nothing a sync reads changed since the slot's last sync (bodies aside: see SyncAll).
+  bool Unchanged(const Slot& s) const;
   void SyncAll();
   // Before a query: every collider where its object is, once per frame that asked for it,
   // else only those switched on since the last step.
@@ -324,6 +342,8 @@ struct PhysicsWorld::Impl {
   bool Tell(uint32_t self, uint32_t selfGen, uint32_t other, uint32_t otherGen, Hears&& hears, Call&& call);
   static Collision2D MakeCollision(const CollisionRecord& r, bool forA, Collider2D& mine, Collider2D& theirs);
   void Dispatch();
+  // One enter or stay, to both sides.
+  void TellTrigger(const Event& e, uint64_t version);
   // Tells the ended trigger contacts of a collider that is leaving the world (still
   // alive in memory while this runs; `departingLife` says whether it still is).
   void TellDeparted(Collider2D& departing, const std::weak_ptr<const void>& departingLife,

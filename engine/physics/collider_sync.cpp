@@ -215,17 +215,17 @@ void PhysicsWorld::Impl::Sync(uint32_t idx, bool rebindBodies) {
     s.trigger = trigger;
     s.participates = participates;
     SetMoved(s);
-    s.requery = true;
+    Requery(s);
   }
   if (shapeChanged) SetMoved(s);
 
   if (participates) {
     if (s.proxy == b2_nullNode) {
       s.proxy = tree.CreateProxy(s.aabb, reinterpret_cast<void*>(static_cast<uintptr_t>(idx)));
-      s.requery = true;
+      Requery(s);
     } else if (shapeChanged) {
       // The tree moves a proxy only when it leaves its fattened box.
-      if (tree.MoveProxy(s.proxy, s.aabb, s.aabb.GetCenter() - oldCenter)) s.requery = true;
+      if (tree.MoveProxy(s.proxy, s.aabb, s.aabb.GetCenter() - oldCenter)) Requery(s);
     }
   } else if (s.proxy != b2_nullNode) {
     tree.DestroyProxy(s.proxy);

@@ -52,23 +52,22 @@ bool PhysicsWorld::Impl::StayDue(const Event& e, uint64_t version) {
   } else if (contacts[at].asleep && calledAt[e.a] + 1 < stepCount && calledAt[e.b] + 1 < stepCount) {
     return false;
   }
-  contacts[at].asleep = false;
   return true;
 }
 
-void PhysicsWorld::Impl::Sleep(const Event& e, uint64_t version) {
+void PhysicsWorld::Impl::Sleep(const Event& e, uint64_t version, bool asleep) {
   if (!Alive(e.a, e.genA) || !Alive(e.b, e.genB)) return;
   size_t at = version == contactsVersion ? e.contact : Locate(e.a, e.b);
   if (at == SIZE_MAX) return;
-  contacts[at].asleep = true;
-  anyAsleep = true;
+  SetAsleep(contacts[at], asleep);
+  anyAsleep = anyAsleep || asleep;
 }
 
 void PhysicsWorld::Impl::WakeUnder(const SceneObject& root) {
   if (!anyAsleep) return;
   auto under = [&](const Slot& s) { return s.object && s.object->IsChildOf(&root); };
   for (Contact& c : contacts)
-    if (c.asleep && (under(slots[c.a]) || under(slots[c.b]))) c.asleep = false;
+    if (c.asleep && (under(slots[c.a]) || under(slots[c.b]))) SetAsleep(c, false);
 }
 
 template <typename Hears, typename Call>
@@ -122,7 +121,7 @@ void PhysicsWorld::Impl::TellTrigger(const Event& e, uint64_t version) {
   // A stay between two quiet sides calls nothing (the slots outlive their colliders,
   // so this reads no freed memory).
   if (!enter && quietSide(e.a) && quietSide(e.b)) {
-    if (restful) Sleep(e, version);
+    if (e.resting) Sleep(e, version, restful);
     return;
   }
   for (int side = 0; side < 2; ++side) {
@@ -179,7 +178,7 @@ void PhysicsWorld::Impl::TellTrigger(const Event& e, uint64_t version) {
     if (!whole) restful = false;
     if (whole && quiet && obj && Alive(self, selfGen)) slots[self].quietAt = components;
   }
-  if (restful) Sleep(e, version);
+  if (e.resting) Sleep(e, version, restful);
 }
 
 void PhysicsWorld::Impl::Dispatch() {
@@ -190,6 +189,10 @@ void PhysicsWorld::Impl::Dispatch() {
   auto sleepersBefore = [&](uint32_t place) {
     for (; k < sleepers.size() && sleepers[k].contact < place; ++k) {
       const Event s = sleepers[k];
+      // Most sleep on: still listed in place, asleep, nothing heard nearby of late.
+      if (version == contactsVersion && contacts[s.contact].asleep && calledAt[s.a] + 1 < stepCount &&
+          calledAt[s.b] + 1 < stepCount && !WorldMoved())
+        continue;
       if (StayDue(s, version)) TellTrigger(s, version);
     }
   };

@@ -141,7 +141,7 @@ bool PhysicsWorld::Impl::Judge(Contact& c, uint32_t here) {
   }
   c.touching = now;
   c.fresh = false;
-  c.asleep = false;
+  SetAsleep(c, false);
   return true;
 }
 
@@ -154,6 +154,7 @@ void PhysicsWorld::Impl::WakeAll() {
   if (!anyAsleep) return;
   for (Contact& c : contacts) c.asleep = false;
   anyAsleep = false;
+  staysCached = false;
 }
 
 bool PhysicsWorld::Impl::UpdateMovedContacts() {
@@ -209,17 +210,26 @@ void PhysicsWorld::Impl::IndexContactsBySlot() {
 }
 
 void PhysicsWorld::Impl::UpdateContacts() {
-  events.clear();
-  sleepers.clear();
   collisions.clear();
   moved.resize(slots.size(), 0);
   if (WorldChanged()) WakeAll();
   if (movedList.empty() && staysValid) {
     // Nothing moved, nothing joined: every pair stays as it was, the touching triggers
-    // stay touching.
+    // stay touching (told as the last such step told them, when no pair slept or woke).
+    if (staysCached) {
+      events = restingEvents;
+      return;
+    }
+    events.clear();
+    sleepers.clear();
     for (uint32_t i : touchingTriggers) TellStay(i);
+    restingEvents = events;
+    staysCached = true;
     return;
   }
+  staysCached = false;
+  events.clear();
+  sleepers.clear();
   if (!UpdateMovedContacts()) {
     touchingTriggers.clear();
     size_t w = 0;

@@ -95,7 +95,8 @@ void PhysicsWorld::Register(Collider2D& c) {
       if (t.collider && t.collider->gameObject() == c.gameObject()) t.sharedObject = true;
   }
   w.SetMoved(s);
-  s.requery = true;
+  s.requery = false;
+  w.Requery(s);
   s.warned = false;
   c.link_.world = this;
   c.link_.index = idx;

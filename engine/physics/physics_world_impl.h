@@ -83,7 +83,7 @@ struct Slot {
   BodyKind bodyKind = BodyKind::None;
   bool trigger = false;
   bool participates = false;
-  bool requery = false;  // look for new pairs in the tree
+  bool requery = false;  // look for new pairs in the tree (listed in `requeried`)
   bool warned = false;   // one log line per problem, not one per step
   Vector2 offset, size;
   float radius = 0;
@@ -198,6 +198,12 @@ struct PhysicsWorld::Impl {
   std::vector<Contact> newContacts;
   std::vector<PairCandidate> pairs;
   std::vector<uint32_t> moveBuffer;
+  std::vector<uint32_t> requeried;  // the slots whose requery is set
+  void Requery(Slot& s) {
+    if (s.requery) return;
+    s.requery = true;
+    requeried.push_back(static_cast<uint32_t>(&s - slots.data()));
+  }
   std::vector<Event> events;
   std::vector<CollisionRecord> collisions;
   std::vector<uint32_t> queryScratch;
@@ -227,6 +233,19 @@ struct PhysicsWorld::Impl {
   // the counts as the last step saw them.
   uint64_t componentsSeen = 0, hierarchySeen = 0;
   bool anyAsleep = false;
+  // The step's stays as the last nothing-moved step made them (`restingEvents` and
+  // `sleepers`), while no pair fell asleep or woke since.
+  bool staysCached = false;
+  std::vector<Event> restingEvents;
+  void SetAsleep(Contact& c, bool asleep) {
+    if (c.asleep == asleep) return;
+    c.asleep = asleep;
+    staysCached = false;
+  }
+  // Cheap: a component joined or an object changed parent since the counts were seen.
+  bool WorldMoved() const {
+    return componentsSeen != SceneObject::componentChanges() || hierarchySeen != SceneObject::hierarchyChanges();
+  }
   uint64_t stepCount = 0;
   // By slot: the step in which a component of its object last heard a call (between
   // steps: the last one); what they answer for its sleeping pairs may have changed.
@@ -332,8 +351,8 @@ struct PhysicsWorld::Impl {
   static bool Everyone(const Component&);
   // False when the resting stay's pair sleeps on (nothing it heard of changed).
   bool StayDue(const Event& e, uint64_t version);
-  // The stay event's pair sleeps, when it is still in the list.
-  void Sleep(const Event& e, uint64_t version);
+  // The resting stay's pair sleeps, or wakes, when it is still in the list.
+  void Sleep(const Event& e, uint64_t version, bool asleep);
   // Sleeping pairs with a collider at or below `root` wake.
   void WakeUnder(const SceneObject& root);
   // Calls `call` on each woken component of `self`'s object that `hears`, in order.

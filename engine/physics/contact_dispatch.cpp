@@ -5,6 +5,9 @@
 // OnTriggerStay2D. Ended contacts of a collider leaving between steps are told here too.
 
 #include "engine/physics/physics_world_impl.h"
+
+#include <algorithm>
+
 #include "engine/physics/trigger_stay_listener.h"
 
 namespace engine {
@@ -19,7 +22,7 @@ bool PhysicsWorld::Impl::Everyone(const Component&) { return true; }
 
 void PhysicsWorld::Impl::Called(uint32_t s) {
   if (calledAt.size() < slots.size()) calledAt.resize(slots.size(), 0);
-  calledAt[s] = stepCount;
+  calledAt[s] = stirredAt = stepCount;
   if (!slots[s].sharedObject) return;
   const SceneObject* obj = slots[s].object;
   for (uint32_t t = 0; t < slots.size(); ++t)
@@ -67,7 +70,10 @@ void PhysicsWorld::Impl::WakeUnder(const SceneObject& root) {
   if (!anyAsleep) return;
   auto under = [&](const Slot& s) { return s.object && s.object->IsChildOf(&root); };
   for (Contact& c : contacts)
-    if (c.asleep && (under(slots[c.a]) || under(slots[c.b]))) SetAsleep(c, false);
+    if (c.asleep && (under(slots[c.a]) || under(slots[c.b]))) {
+      SetAsleep(c, false);
+      stirredAt = stepCount;
+    }
 }
 
 template <typename Hears, typename Call>
@@ -187,6 +193,13 @@ void PhysicsWorld::Impl::Dispatch() {
   // their listeners last answered (events and sleepers both follow the list).
   size_t k = 0;
   auto sleepersBefore = [&](uint32_t place) {
+    if (k < sleepers.size() && stirredAt + 1 < stepCount && version == contactsVersion && !WorldMoved()) {
+      // Nothing was heard or woken since they last answered.
+      k = static_cast<size_t>(std::partition_point(sleepers.begin() + static_cast<std::ptrdiff_t>(k), sleepers.end(),
+                                                   [place](const Event& s) { return s.contact < place; }) -
+                              sleepers.begin());
+      return;
+    }
     for (; k < sleepers.size() && sleepers[k].contact < place; ++k) {
       const Event s = sleepers[k];
       // Most sleep on: still listed in place, asleep, nothing heard nearby of late.

@@ -250,6 +250,7 @@ struct PhysicsWorld::Impl {
   // By slot: the step in which a component of its object last heard a call (between
   // steps: the last one); what they answer for its sleeping pairs may have changed.
   std::vector<uint64_t> calledAt;
+  uint64_t stirredAt = 0;  // the last step (or the one before a call between steps) with a call or a wake
   // Components that hear stays, as stay listeners or not (null), while none joins.
   std::unordered_map<const Component*, TriggerStayListener*> listeners;
   uint64_t listenersSeen = 0;

@@ -730,7 +730,11 @@ void MovableObjectBehaviour::OnTriggerStay2D(engine::Collider2D& other) {
   }
 }
 
-bool MovableObjectBehaviour::WantsTriggerStay(const engine::Collider2D& other) { return IsTakingHand(other); }
+bool MovableObjectBehaviour::WantsTriggerStay(const engine::Collider2D& other) {
+  // Already following this hand, the stay would change nothing; beside two hands, each
+  // one's stay changes what the other's answer is, so both keep being told in turn.
+  return IsTakingHand(other) && !(isCollidedWithHand && handPositionObject == other.gameObject());
+}
 
 void MovableObjectBehaviour::WakeContacts() { engine::Physics2D::WakeTriggerStays(*gameObject()); }
 

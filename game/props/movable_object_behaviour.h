@@ -177,7 +177,7 @@ class MovableObjectBehaviour : public engine::ComponentBase<MovableObjectBehavio
   bool CheckBasketballCollideWithCharacter(const engine::SceneObject* handTransform) const;
   void OnTriggerEnter2D(engine::Collider2D& other) override;
   void OnTriggerStay2D(engine::Collider2D& other) override;
-  // Only beside a hand that may take it.
+  // Only beside a hand that may take it and that it does not follow yet.
   bool WantsTriggerStay(const engine::Collider2D& other) override;
   void OnTriggerExit2D(engine::Collider2D& other) override;
   // Its state or tag changed (held, let go, settled, out of a hand): the resting contacts

@@ -400,6 +400,21 @@ TEST_F(CharactersTest, HandOpensForACarriedPropOnlyWhenFree) {
   }
 }
 
+// A prop left beside a hand at rest stops being told to it; a hand that opens then
+// (not through a contact) must still hear the prop and close at the next step.
+TEST_F(CharactersTest, AHandOpenedBesideAPropAtRestClosesAtTheNextStep) {
+  CharacterBehaviour& kid = Kid();
+  auto* hand = kid.leftHand->GetComponent<CharacterHandBehaviour>();
+  SceneObject& prop = At("Layer1/Pear");
+  prop.SetPosition(kid.leftHand->position());
+  Frame(6);
+  ASSERT_FALSE(hand->isOpenHand);
+  hand->TriggerLeftHandAnimation();
+  ASSERT_TRUE(hand->isOpenHand);
+  Frame(2);
+  EXPECT_FALSE(hand->isOpenHand);
+}
+
 TEST_F(CharactersTest, HandGivesAPropLetGoOverItToThePropAndHearsOfABook) {
   CharacterBehaviour& kid = Kid();
   auto* hand = kid.rightHand->GetComponent<CharacterHandBehaviour>();

@@ -70,10 +70,7 @@ void PhysicsWorld::Impl::WakeUnder(const SceneObject& root) {
   if (!anyAsleep) return;
   auto under = [&](const Slot& s) { return s.object && s.object->IsChildOf(&root); };
   for (Contact& c : contacts)
-    if (c.asleep && (under(slots[c.a]) || under(slots[c.b]))) {
-      SetAsleep(c, false);
-      stirredAt = stepCount;
-    }
+    if (c.asleep && (under(slots[c.a]) || under(slots[c.b]))) SetAsleep(c, false);
 }
 
 template <typename Hears, typename Call>

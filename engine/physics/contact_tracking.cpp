@@ -155,6 +155,7 @@ void PhysicsWorld::Impl::WakeAll() {
   for (Contact& c : contacts) c.asleep = false;
   anyAsleep = false;
   staysCached = false;
+  stirredAt = stepCount;
 }
 
 bool PhysicsWorld::Impl::UpdateMovedContacts() {

@@ -241,6 +241,7 @@ struct PhysicsWorld::Impl {
     if (c.asleep == asleep) return;
     c.asleep = asleep;
     staysCached = false;
+    if (!asleep) stirredAt = stepCount;
   }
   // Cheap: a component joined or an object changed parent since the counts were seen.
   bool WorldMoved() const {
@@ -250,7 +251,7 @@ struct PhysicsWorld::Impl {
   // By slot: the step in which a component of its object last heard a call (between
   // steps: the last one); what they answer for its sleeping pairs may have changed.
   std::vector<uint64_t> calledAt;
-  uint64_t stirredAt = 0;  // the last step (or the one before a call between steps) with a call or a wake
+  uint64_t stirredAt = 0;  // the last step (between steps: the one before) with a call or a wake
   // Components that hear stays, as stay listeners or not (null), while none joins.
   std::unordered_map<const Component*, TriggerStayListener*> listeners;
   uint64_t listenersSeen = 0;

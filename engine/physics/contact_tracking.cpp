@@ -88,11 +88,11 @@ bool PhysicsWorld::Impl::StillPaired(const Contact& c) const {
          b2TestOverlap(tree.GetFatAABB(A.proxy), tree.GetFatAABB(B.proxy));
 }
 
-bool PhysicsWorld::Impl::Judge(Contact& c, uint32_t here) {
+bool PhysicsWorld::Impl::Judge(Contact& c, uint32_t here, bool paired) {
   const Slot& A = slots[c.a];
   const Slot& B = slots[c.b];
   bool trigger = A.trigger || B.trigger;
-  if (!StillPaired(c)) {
+  if (!paired && !StillPaired(c)) {
     if (c.touching && c.trigger) events.push_back({EventKind::Exit, c.told, false, c.a, A.gen, c.b, B.gen, here, 0});
     return false;
   }
@@ -186,7 +186,7 @@ bool PhysicsWorld::Impl::UpdateMovedContacts() {
     }
     if (t < touchingTriggers.size() && touchingTriggers[t] == i) ++t;
     Contact& c = contacts[i];
-    Judge(c, i);
+    Judge(c, i, true);
     if (c.touching && c.trigger) touchingScratch.push_back(i);
   }
   for (; t < touchingTriggers.size(); ++t) {

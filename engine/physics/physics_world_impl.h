@@ -334,8 +334,8 @@ struct PhysicsWorld::Impl {
   // (nothing done) when the full pass is needed.
   bool UpdateMovedContacts();
   // Tests one pair again and records what it reports at list place `here`; false when
-  // it leaves the list (its exit recorded).
-  bool Judge(Contact& c, uint32_t here);
+  // it leaves the list (its exit recorded). `paired`: StillPaired was just seen true.
+  bool Judge(Contact& c, uint32_t here, bool paired = false);
   // Both sides still pair and their fattened boxes still meet.
   bool StillPaired(const Contact& c) const;
   void TellStay(uint32_t contact);

@@ -30,11 +30,13 @@ struct PhysicsWorld::Impl::PairQuery {
 
 void PhysicsWorld::Impl::FindNewPairs() {
   moveBuffer.clear();
-  for (uint32_t i = 0; i < slots.size(); ++i) {
+  std::sort(requeried.begin(), requeried.end());  // slot order, as a walk over them all gave
+  for (uint32_t i : requeried) {
     Slot& s = slots[i];
     if (s.collider && s.requery && s.proxy != b2_nullNode) moveBuffer.push_back(i);
     s.requery = false;
   }
+  requeried.clear();
   if (moveBuffer.empty()) return;
   pairs.clear();
   for (uint32_t i : moveBuffer) {

@@ -2,18 +2,21 @@
 // before the first query of a frame. A collider is placed again only when its object's
 // transform version moved and the plane part of its world matrix changed; its
 // description (shape fields) and flags (trigger, body kind, body switched on and
-// simulated) are read every time, being plain fields. Any change that decides pairing
+// simulated) are compared every time, being plain fields, and one whose reads all
+// match is passed over. Any change that decides pairing
 // marks the slot moved (its pairs are judged again) and, for a new place, moves its
 // proxy in the tree (requery: look for new partners).
 
 #include "engine/physics/physics_world_impl.h"
 
+#include <algorithm>
 #include <bit>
 #include <string>
 
 #include "engine/core/log.h"
 #include "engine/physics/box_collider2d.h"
 #include "engine/physics/circle_collider2d.h"
+#include "engine/physics/polygon_collider2d.h"
 
 namespace engine {
 
@@ -212,17 +215,17 @@ void PhysicsWorld::Impl::Sync(uint32_t idx, bool rebindBodies) {
     s.trigger = trigger;
     s.participates = participates;
     SetMoved(s);
-    s.requery = true;
+    Requery(s);
   }
   if (shapeChanged) SetMoved(s);
 
   if (participates) {
     if (s.proxy == b2_nullNode) {
       s.proxy = tree.CreateProxy(s.aabb, reinterpret_cast<void*>(static_cast<uintptr_t>(idx)));
-      s.requery = true;
+      Requery(s);
     } else if (shapeChanged) {
       // The tree moves a proxy only when it leaves its fattened box.
-      if (tree.MoveProxy(s.proxy, s.aabb, s.aabb.GetCenter() - oldCenter)) s.requery = true;
+      if (tree.MoveProxy(s.proxy, s.aabb, s.aabb.GetCenter() - oldCenter)) Requery(s);
     }
   } else if (s.proxy != b2_nullNode) {
     tree.DestroyProxy(s.proxy);
@@ -230,11 +233,38 @@ void PhysicsWorld::Impl::Sync(uint32_t idx, bool rebindBodies) {
   }
 }
 
+bool PhysicsWorld::Impl::Unchanged(const Slot& s) const {
+  if (!s.described || !s.placed || !s.bodyResolved || s.object->transformVersion() != s.version) return false;
+  const Collider2D& c = *s.collider;
+  if (c.isTrigger != s.trigger || c.offset.x != s.offset.x || c.offset.y != s.offset.y) return false;
+  switch (s.kind) {
+    case ColliderShape2D::Kind::Box: {
+      const Vector2 size = static_cast<const BoxCollider2D&>(c).size;
+      if (size.x != s.size.x || size.y != s.size.y) return false;
+      break;
+    }
+    case ColliderShape2D::Kind::Circle:
+      if (static_cast<const CircleCollider2D&>(c).radius != s.radius) return false;
+      break;
+    case ColliderShape2D::Kind::Polygon: {
+      const std::vector<Vector2>& pts = static_cast<const PolygonCollider2D&>(c).points;
+      if (pts.size() != s.points.size() ||
+          !std::equal(pts.begin(), pts.end(), s.points.begin(), [](Vector2 a, Vector2 b) { return a.x == b.x && a.y == b.y; }))
+        return false;
+      break;
+    }
+  }
+  const bool simulated = !s.body || (s.body->enabled() && s.body->simulated);
+  return KindOf(s.body) == s.bodyKind && (s.shapeValid && simulated) == s.participates;
+}
+
 void PhysicsWorld::Impl::SyncAll() {
   bool rebind = bodiesChanged;
   joined.clear();
+  // With no body come or gone, a collider whose reads all match needs no sync.
+  const bool quick = !rebind && bodyObjects.empty();
   for (uint32_t i = 0; i < slots.size(); ++i)
-    if (slots[i].collider) Sync(i, rebind);
+    if (slots[i].collider && !(quick && Unchanged(slots[i]))) Sync(i, rebind);
   bodiesChanged = false;
   bodyObjects.clear();
 }

@@ -88,17 +88,17 @@ bool PhysicsWorld::Impl::StillPaired(const Contact& c) const {
          b2TestOverlap(tree.GetFatAABB(A.proxy), tree.GetFatAABB(B.proxy));
 }
 
-bool PhysicsWorld::Impl::Judge(Contact& c, uint32_t here) {
+bool PhysicsWorld::Impl::Judge(Contact& c, uint32_t here, bool paired) {
   const Slot& A = slots[c.a];
   const Slot& B = slots[c.b];
   bool trigger = A.trigger || B.trigger;
-  if (!StillPaired(c)) {
-    if (c.touching && c.trigger) events.push_back({EventKind::Exit, c.told, c.a, A.gen, c.b, B.gen, 0, 0});
+  if (!paired && !StillPaired(c)) {
+    if (c.touching && c.trigger) events.push_back({EventKind::Exit, c.told, false, c.a, A.gen, c.b, B.gen, here, 0});
     return false;
   }
   if (c.touching && c.trigger != trigger) {
     // A trigger turned solid or back: the old contact ends, a new one may begin.
-    if (c.trigger) events.push_back({EventKind::Exit, c.told, c.a, A.gen, c.b, B.gen, 0, 0});
+    if (c.trigger) events.push_back({EventKind::Exit, c.told, false, c.a, A.gen, c.b, B.gen, here, 0});
     c.touching = false;
     c.told = 0;
     c.fresh = true;
@@ -129,24 +129,33 @@ bool PhysicsWorld::Impl::Judge(Contact& c, uint32_t here) {
   }
   if (trigger) {
     if (now && !c.touching) {
-      events.push_back({EventKind::Enter, 0, c.a, A.gen, c.b, B.gen, here, 0});
+      events.push_back({EventKind::Enter, 0, false, c.a, A.gen, c.b, B.gen, here, 0});
     } else if (now) {
-      events.push_back({EventKind::Stay, 0, c.a, A.gen, c.b, B.gen, here, 0});
+      events.push_back({EventKind::Stay, 0, false, c.a, A.gen, c.b, B.gen, here, 0});
     } else if (c.touching) {
-      events.push_back({EventKind::Exit, c.told, c.a, A.gen, c.b, B.gen, 0, 0});
+      events.push_back({EventKind::Exit, c.told, false, c.a, A.gen, c.b, B.gen, here, 0});
       c.told = 0;
     }
   } else if (now && !c.touching) {
-    events.push_back({EventKind::Collision, 0, c.a, A.gen, c.b, B.gen, here, record});
+    events.push_back({EventKind::Collision, 0, false, c.a, A.gen, c.b, B.gen, here, record});
   }
   c.touching = now;
   c.fresh = false;
+  SetAsleep(c, false);
   return true;
 }
 
 void PhysicsWorld::Impl::TellStay(uint32_t i) {
   const Contact& c = contacts[i];
-  events.push_back({EventKind::Stay, 0, c.a, slots[c.a].gen, c.b, slots[c.b].gen, i, 0});
+  (c.asleep ? sleepers : events).push_back({EventKind::Stay, 0, true, c.a, slots[c.a].gen, c.b, slots[c.b].gen, i, 0});
+}
+
+void PhysicsWorld::Impl::WakeAll() {
+  if (!anyAsleep) return;
+  for (Contact& c : contacts) c.asleep = false;
+  anyAsleep = false;
+  staysCached = false;
+  stirredAt = stepCount;
 }
 
 bool PhysicsWorld::Impl::UpdateMovedContacts() {
@@ -177,7 +186,7 @@ bool PhysicsWorld::Impl::UpdateMovedContacts() {
     }
     if (t < touchingTriggers.size() && touchingTriggers[t] == i) ++t;
     Contact& c = contacts[i];
-    Judge(c, i);
+    Judge(c, i, true);
     if (c.touching && c.trigger) touchingScratch.push_back(i);
   }
   for (; t < touchingTriggers.size(); ++t) {
@@ -202,15 +211,26 @@ void PhysicsWorld::Impl::IndexContactsBySlot() {
 }
 
 void PhysicsWorld::Impl::UpdateContacts() {
-  events.clear();
   collisions.clear();
   moved.resize(slots.size(), 0);
+  if (WorldChanged()) WakeAll();
   if (movedList.empty() && staysValid) {
     // Nothing moved, nothing joined: every pair stays as it was, the touching triggers
-    // stay touching.
+    // stay touching (told as the last such step told them, when no pair slept or woke).
+    if (staysCached) {
+      events = restingEvents;
+      return;
+    }
+    events.clear();
+    sleepers.clear();
     for (uint32_t i : touchingTriggers) TellStay(i);
+    restingEvents = events;
+    staysCached = true;
     return;
   }
+  staysCached = false;
+  events.clear();
+  sleepers.clear();
   if (!UpdateMovedContacts()) {
     touchingTriggers.clear();
     size_t w = 0;

@@ -52,6 +52,10 @@ void Physics2D::SyncTransforms() {
   if (PhysicsWorld* w = World()) w->SyncTransforms();
 }
 
+void Physics2D::WakeTriggerStays(const SceneObject& root) {
+  if (PhysicsWorld* w = PhysicsWorld::Current()) w->WakeTriggerStays(root);
+}
+
 Vector2 Physics2D::gravity() {
   PhysicsWorld* w = PhysicsWorld::Current();
   return w ? w->gravity : Vector2{0, -9.81f};

@@ -12,6 +12,7 @@
 namespace engine {
 
 class Collider2D;
+class SceneObject;
 
 class Physics2D {
  public:
@@ -29,6 +30,8 @@ class Physics2D {
   static std::vector<RaycastHit2D> RaycastAll(Vector2 origin, Vector2 direction, float distance = kUnlimited,
                                               int layerMask = DefaultRaycastLayers);
   static void SyncTransforms();
+  // See PhysicsWorld::WakeTriggerStays; without a world nothing sleeps.
+  static void WakeTriggerStays(const SceneObject& root);
   static Vector2 gravity();
   static void SetGravity(Vector2 g);
 };

@@ -85,8 +85,18 @@ void PhysicsWorld::Register(Collider2D& c) {
   s.trigger = false;
   s.participates = false;
   s.quietAt = UINT64_MAX;
+  if (w.calledAt.size() < w.slots.size()) w.calledAt.resize(w.slots.size(), 0);
+  w.calledAt[idx] = 0;
+  s.sharedObject = false;
+  int onObject = 0;
+  for (const auto& comp : c.gameObject()->components()) onObject += dynamic_cast<const Collider2D*>(comp.get()) ? 1 : 0;
+  if (onObject > 1) {
+    for (Slot& t : w.slots)
+      if (t.collider && t.collider->gameObject() == c.gameObject()) t.sharedObject = true;
+  }
   w.SetMoved(s);
-  s.requery = true;
+  s.requery = false;
+  w.Requery(s);
   s.warned = false;
   c.link_.world = this;
   c.link_.index = idx;
@@ -135,6 +145,7 @@ void PhysicsWorld::PhysicsStep(float dt) {
     return;
   }
   w.stepping = true;
+  ++w.stepCount;
   w.Integrate(gravity, dt);
   w.SyncAll();
   w.syncBeforeQuery = false;
@@ -146,6 +157,8 @@ void PhysicsWorld::PhysicsStep(float dt) {
 }
 
 void PhysicsWorld::SyncTransforms() { impl_->SyncAll(); }
+
+void PhysicsWorld::WakeTriggerStays(const SceneObject& root) { impl_->WakeUnder(root); }
 
 // Most frames ask nothing of the world: the sync waits for the frame's first query.
 void PhysicsWorld::Input() { impl_->syncBeforeQuery = true; }

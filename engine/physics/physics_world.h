@@ -18,7 +18,9 @@
 //     body never do). OnTriggerEnter2D on the first step of overlap, OnTriggerStay2D
 //     each later step, OnTriggerExit2D when they part, or at once when either
 //     collider is switched off, its object deactivated or destroyed, its body stops
-//     being simulated or the pair stops qualifying (a trigger turned solid).
+//     being simulated or the pair stops qualifying (a trigger turned solid). A resting
+//     pair whose listeners all say a stay would change nothing sleeps without stays
+//     (trigger_stay_listener.h).
 //   - collision: both solid and at least one dynamic: OnCollisionEnter2D when they
 //     begin to touch.
 // Colliders attached to the same body never touch each other.
@@ -54,6 +56,7 @@ namespace engine {
 
 class Collider2D;
 class Rigidbody2D;
+class SceneObject;
 
 class PhysicsWorld final : public FrameSystem {
  public:
@@ -79,6 +82,10 @@ class PhysicsWorld final : public FrameSystem {
   void SceneUnloading(Scene& scene) override;
   // Takes every collider's current transform now, for queries between steps.
   void SyncTransforms();
+  // The sleeping trigger pairs of the colliders at or below `root` hear their stay at
+  // the next step again (see trigger_stay_listener.h): what their listeners answered
+  // may have changed.
+  void WakeTriggerStays(const SceneObject& root);
 
   // --- queries (layerMask: bit n selects layer n; see layer_mask.h) ---
   // The colliders containing `point`, drawn-on-top first (see SetDrawOrder), then by

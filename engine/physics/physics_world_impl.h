@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -25,6 +26,7 @@
 #include "engine/physics/convex_pieces.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody2d.h"
+#include "engine/physics/trigger_stay_listener.h"
 
 namespace engine {
 namespace physics_detail {
@@ -71,6 +73,7 @@ struct Slot {
   // The count of components joined anywhere when none of its object's components heard
   // a stay: until another joins, its stays need no look at the object.
   uint64_t quietAt = UINT64_MAX;
+  bool sharedObject = false;  // its object has other colliders, which hear the same components
 
   // The shape description as last read.
   bool described = false;
@@ -80,7 +83,7 @@ struct Slot {
   BodyKind bodyKind = BodyKind::None;
   bool trigger = false;
   bool participates = false;
-  bool requery = false;  // look for new pairs in the tree
+  bool requery = false;  // look for new pairs in the tree (listed in `requeried`)
   bool warned = false;   // one log line per problem, not one per step
   Vector2 offset, size;
   float radius = 0;
@@ -112,16 +115,22 @@ struct Contact {
   bool touching = false;
   bool trigger = false;  // the kind it was last step
   bool fresh = true;
+  // A resting touching trigger pair whose listeners said its stays change nothing: no
+  // stays until a side changes or something wakes it.
+  bool asleep = false;
   uint8_t told = 0;  // which sides heard the trigger begin: 1 = a, 2 = b
 };
 
 enum class EventKind : uint8_t { Enter, Stay, Exit, Collision };
 
+// `contact`: the pair's place in the list when the step's tracking ended (an exit's:
+// the place of the pair after it), so sleepers merge in.
 struct Event {
   EventKind kind;
   uint8_t told;  // Exit: the sides that heard the begin
+  bool resting = false;  // Stay: neither side changed, so the pair may fall asleep
   uint32_t a, genA, b, genB;
-  uint32_t contact;    // Enter, Stay: its place in the contact list when the step ended
+  uint32_t contact;
   uint32_t collision;  // Collision: index into the step's collision records
 };
 
@@ -189,6 +198,12 @@ struct PhysicsWorld::Impl {
   std::vector<Contact> newContacts;
   std::vector<PairCandidate> pairs;
   std::vector<uint32_t> moveBuffer;
+  std::vector<uint32_t> requeried;  // the slots whose requery is set
+  void Requery(Slot& s) {
+    if (s.requery) return;
+    s.requery = true;
+    requeried.push_back(static_cast<uint32_t>(&s - slots.data()));
+  }
   std::vector<Event> events;
   std::vector<CollisionRecord> collisions;
   std::vector<uint32_t> queryScratch;
@@ -214,6 +229,47 @@ struct PhysicsWorld::Impl {
   std::vector<uint32_t> retest;
   std::vector<uint32_t> slotContactStart, slotContacts, slotContactFill;
   bool indexValid = false;  // the index by slot matches the list (staysValid says the rest)
+  // Sleeping pairs wake when a component joins or an object changes parent anywhere:
+  // the counts as the last step saw them.
+  uint64_t componentsSeen = 0, hierarchySeen = 0;
+  bool anyAsleep = false;
+  // The step's stays as the last nothing-moved step made them (`restingEvents` and
+  // `sleepers`), while no pair fell asleep or woke since.
+  bool staysCached = false;
+  std::vector<Event> restingEvents;
+  void SetAsleep(Contact& c, bool asleep) {
+    if (c.asleep == asleep) return;
+    c.asleep = asleep;
+    staysCached = false;
+    if (!asleep) stirredAt = stepCount;
+  }
+  // Cheap: a component joined or an object changed parent since the counts were seen.
+  bool WorldMoved() const {
+    return componentsSeen != SceneObject::componentChanges() || hierarchySeen != SceneObject::hierarchyChanges();
+  }
+  uint64_t stepCount = 0;
+  // By slot: the step in which a component of its object last heard a call (between
+  // steps: the last one); what they answer for its sleeping pairs may have changed.
+  std::vector<uint64_t> calledAt;
+  uint64_t stirredAt = 0;  // the last step (between steps: the one before) with a call or a wake
+  // Components that hear stays, as stay listeners or not (null), while none joins.
+  std::unordered_map<const Component*, TriggerStayListener*> listeners;
+  uint64_t listenersSeen = 0;
+  TriggerStayListener* ListenerOf(Component& comp);
+  // The stays of the step's sleeping pairs, told only if something woke them.
+  std::vector<Event> sleepers;
+  void WakeAll();
+  // True when a component joined or an object changed parent since the counts were seen
+  // (every pair then wakes).
+  bool WorldChanged() {
+    if (componentsSeen == SceneObject::componentChanges() && hierarchySeen == SceneObject::hierarchyChanges())
+      return false;
+    componentsSeen = SceneObject::componentChanges();
+    hierarchySeen = SceneObject::hierarchyChanges();
+    return true;
+  }
+  // A component of slot `s`'s object heard a call.
+  void Called(uint32_t s);
   void SetMoved(Slot& s) {
     auto i = static_cast<size_t>(&s - slots.data());
     if (moved.size() < slots.size()) moved.resize(slots.size(), 0);
@@ -254,6 +310,8 @@ struct PhysicsWorld::Impl {
   void Place(Slot& s, const Matrix4x4& m);
   // Brings one collider up to date with its object, body and flags.
   void Sync(uint32_t idx, bool rebindBodies);
+  // Nothing a sync reads changed since the slot's last sync (bodies aside: see SyncAll).
+  bool Unchanged(const Slot& s) const;
   void SyncAll();
   // Before a query: every collider where its object is, once per frame that asked for it,
   // else only those switched on since the last step.
@@ -276,8 +334,8 @@ struct PhysicsWorld::Impl {
   // (nothing done) when the full pass is needed.
   bool UpdateMovedContacts();
   // Tests one pair again and records what it reports at list place `here`; false when
-  // it leaves the list (its exit recorded).
-  bool Judge(Contact& c, uint32_t here);
+  // it leaves the list (its exit recorded). `paired`: StillPaired was just seen true.
+  bool Judge(Contact& c, uint32_t here, bool paired = false);
   // Both sides still pair and their fattened boxes still meet.
   bool StillPaired(const Contact& c) const;
   void TellStay(uint32_t contact);
@@ -293,12 +351,20 @@ struct PhysicsWorld::Impl {
   // The contact's place in the list, found again after callbacks may have changed it.
   size_t Locate(uint32_t a, uint32_t b) const;
   static bool Everyone(const Component&);
+  // False when the resting stay's pair sleeps on (nothing it heard of changed).
+  bool StayDue(const Event& e, uint64_t version);
+  // The resting stay's pair sleeps, or wakes, when it is still in the list.
+  void Sleep(const Event& e, uint64_t version, bool asleep);
+  // Sleeping pairs with a collider at or below `root` wake.
+  void WakeUnder(const SceneObject& root);
   // Calls `call` on each woken component of `self`'s object that `hears`, in order.
   // False when it stopped before the last component (a collider left, the object went).
   template <typename Hears, typename Call>
   bool Tell(uint32_t self, uint32_t selfGen, uint32_t other, uint32_t otherGen, Hears&& hears, Call&& call);
   static Collision2D MakeCollision(const CollisionRecord& r, bool forA, Collider2D& mine, Collider2D& theirs);
   void Dispatch();
+  // One enter or stay, to both sides.
+  void TellTrigger(const Event& e, uint64_t version);
   // Tells the ended trigger contacts of a collider that is leaving the world (still
   // alive in memory while this runs; `departingLife` says whether it still is).
   void TellDeparted(Collider2D& departing, const std::weak_ptr<const void>& departingLife,

@@ -65,6 +65,7 @@ void BasketballBehaviour::MarkReleased() {
     m->isSettled = false;
     m->isReleased = true;
     m->isSettledToHand = false;
+    m->WakeContacts();
   }
 }
 

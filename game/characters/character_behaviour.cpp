@@ -4,6 +4,7 @@
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
 #include "engine/physics/collider2d.h"
+#include "engine/physics/physics2d.h"
 #include "engine/physics/rigidbody2d.h"
 #include "engine/render/sorting_group.h"
 #include "engine/render/sprite_renderer.h"
@@ -155,6 +156,7 @@ void CharacterBehaviour::BringObjectToFront() {
   characterIsHeld = true;
   // Caught while falling: the sensor must not settle it out of the finger.
   characterIsReleased = false;
+  WakeContacts();
   if (characterRigidbody) characterRigidbody->SetBodyType(engine::RigidbodyType2D::Kinematic);
 }
 
@@ -225,9 +227,12 @@ void CharacterBehaviour::OnCharacterExitFromHolder(engine::Collider2D* otherObje
 
 // --- letting go and coming to rest ---
 
+void CharacterBehaviour::WakeContacts() { engine::Physics2D::WakeTriggerStays(*gameObject()); }
+
 void CharacterBehaviour::OnReleased() {
   characterIsHeld = false;
   characterIsReleased = true;
+  WakeContacts();
   if (characterRigidbody) {
     characterRigidbody->SetBodyType(engine::RigidbodyType2D::Dynamic);
     characterRigidbody->freezeRotation = true;
@@ -243,6 +248,7 @@ void CharacterBehaviour::OnReleased() {
 void CharacterBehaviour::OnSettled(engine::SceneObject* settledTransform) {
   characterIsHeld = false;
   characterIsReleased = false;
+  WakeContacts();
   if (characterRigidbody) characterRigidbody->SetBodyType(engine::RigidbodyType2D::Static);
   if (!settledTransform) {
     engine::Log::Warning("character \"", gameObject()->Path(), "\" was settled on nothing; it stays where it is");
@@ -382,6 +388,7 @@ void CharacterBehaviour::DropHeldObjects(engine::SceneObject* exceptionalObject,
       continue;
     }
     m->isSettledToHand = false;
+    m->WakeContacts();
     ForgetBookLeaving(prop);
     if (roomRest)
       m->StartCoroutine(m->OnReleasedNextFrame());

@@ -133,6 +133,9 @@ class CharacterBehaviour : public engine::ComponentBase<CharacterBehaviour> {
   void TriggerHulahopEndAnimation();
 
  private:
+  // Held, let go or settled: the resting contacts of its sensor and hands are heard
+  // again, as their listeners' answers may change.
+  void WakeContacts();
   void BringObjectToFront();
   void TurnToGrowScale();
   // Its sorting group's order (nothing without a group).

@@ -3,6 +3,7 @@
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
 #include "engine/physics/collider2d.h"
+#include "engine/physics/physics2d.h"
 #include "game/characters/character_behaviour.h"
 #include "game/helpers/extensions.h"
 #include "game/props/movable_object_behaviour.h"
@@ -28,12 +29,18 @@ bool CharacterHandBehaviour::IsConvenientForTrigger() const {
   return !HasObject();
 }
 
+void CharacterHandBehaviour::Open() {
+  // Open, it closes beside a prop let go: its resting pairs listen again.
+  if (!isOpenHand) engine::Physics2D::WakeTriggerStays(*gameObject());
+  isOpenHand = true;
+}
+
 void CharacterHandBehaviour::TriggerRightHandAnimation() {
   if (auto* c = Character()) {
     c->TriggerAnimation(Constants::TRIGGER_SIDE_RIGHT);
     c->SetBoolAnimation(Constants::BOOL_SIDE_RIGHT, false);
   }
-  isOpenHand = true;
+  Open();
 }
 
 void CharacterHandBehaviour::TriggerLeftHandAnimation() {
@@ -41,7 +48,7 @@ void CharacterHandBehaviour::TriggerLeftHandAnimation() {
     c->TriggerAnimation(Constants::TRIGGER_SIDE_LEFT);
     c->SetBoolAnimation(Constants::BOOL_SIDE_LEFT, false);
   }
-  isOpenHand = true;
+  Open();
 }
 
 void CharacterHandBehaviour::StopRightHandAnimation() {
@@ -101,6 +108,13 @@ void CharacterHandBehaviour::OnTriggerStay2D(engine::Collider2D& other) {
   if (MayOpenFor(*prop)) TriggerHandOpenAnimation(prop->name);
   // Let go beside the hand without being taken.
   if (prop->CompareTag(Constants::TAG_OBJECT_MOVABLE)) TriggerHandCloseAnimation(prop);
+}
+
+bool CharacterHandBehaviour::WantsTriggerStay(const engine::Collider2D& other) {
+  Character();
+  if (!IsConvenientForTrigger()) return false;
+  const engine::SceneObject* prop = other.gameObject();
+  return prop->CompareTag(Constants::TAG_OBJECT_MOVING) || (isOpenHand && prop->CompareTag(Constants::TAG_OBJECT_MOVABLE));
 }
 
 void CharacterHandBehaviour::OnTriggerExit2D(engine::Collider2D& other) {

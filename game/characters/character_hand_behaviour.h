@@ -5,6 +5,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/math.h"
+#include "engine/physics/trigger_stay_listener.h"
 #include "game/helpers/constants.h"
 
 namespace engine {
@@ -16,7 +17,7 @@ namespace game {
 
 class CharacterBehaviour;
 
-class CharacterHandBehaviour : public engine::ComponentBase<CharacterHandBehaviour> {
+class CharacterHandBehaviour : public engine::ComponentBase<CharacterHandBehaviour>, public engine::TriggerStayListener {
  public:
   static constexpr const char* kTypeName = "CharacterHandBehaviour";
 
@@ -50,10 +51,14 @@ class CharacterHandBehaviour : public engine::ComponentBase<CharacterHandBehavio
 
   void OnTriggerEnter2D(engine::Collider2D& other) override;
   void OnTriggerStay2D(engine::Collider2D& other) override;
+  // An empty hand of a character at rest, beside a carried prop or, open, beside one let
+  // go (props and characters wake their pairs as they change).
+  bool WantsTriggerStay(const engine::Collider2D& other) override;
   void OnTriggerExit2D(engine::Collider2D& other) override;
 
  private:
   bool MayOpenFor(const engine::SceneObject& prop) const;
+  void Open();
   CharacterBehaviour* Character();
 };
 

@@ -40,6 +40,10 @@ void SonarObjectBehaviour::OnTriggerStay2D(engine::Collider2D& other) {
   SettleFalling(other, holder);
 }
 
+bool SonarObjectBehaviour::WantsTriggerStay(const engine::Collider2D&) {
+  return characterBehaviour && characterBehaviour->characterIsReleased;
+}
+
 void SonarObjectBehaviour::SettleFalling(engine::Collider2D& other, UnmovableObjectBehaviour* holder) {
   CharacterBehaviour* c = characterBehaviour;
   engine::SceneObject* o = other.gameObject();

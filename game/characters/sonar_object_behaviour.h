@@ -5,13 +5,14 @@
 // bus's seat container gives a falling character its nearest free seat.
 
 #include "engine/core/component.h"
+#include "engine/physics/trigger_stay_listener.h"
 
 namespace game {
 
 class CharacterBehaviour;
 class UnmovableObjectBehaviour;
 
-class SonarObjectBehaviour : public engine::ComponentBase<SonarObjectBehaviour> {
+class SonarObjectBehaviour : public engine::ComponentBase<SonarObjectBehaviour>, public engine::TriggerStayListener {
  public:
   static constexpr const char* kTypeName = "SonarObjectBehaviour";
 
@@ -20,6 +21,8 @@ class SonarObjectBehaviour : public engine::ComponentBase<SonarObjectBehaviour> 
   void OnTriggerEnter2D(engine::Collider2D& other) override;
   // While falling, as an enter: a floor or free holder touched since the carry settles it.
   void OnTriggerStay2D(engine::Collider2D& other) override;
+  // Only while falling (the character wakes its pairs when let go).
+  bool WantsTriggerStay(const engine::Collider2D& other) override;
   void OnTriggerExit2D(engine::Collider2D& other) override;
 
  private:

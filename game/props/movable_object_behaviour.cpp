@@ -6,6 +6,7 @@
 #include "engine/core/scene_object.h"
 #include "engine/physics/box_collider2d.h"
 #include "engine/physics/collider2d.h"
+#include "engine/physics/physics2d.h"
 #include "engine/physics/rigidbody2d.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/render/text_label.h"
@@ -247,6 +248,7 @@ void MovableObjectBehaviour::BringObjectToFront() {
   isReleased = false;
   isSettled = false;
   SetMaskInteraction();
+  WakeContacts();
 }
 
 void MovableObjectBehaviour::OnReleased() {
@@ -268,6 +270,7 @@ void MovableObjectBehaviour::OnReleased() {
       if (auto* box = first->GetComponent<engine::BoxCollider2D>()) box->SetEnabled(true);
   }
   self->tag = std::string(Constants::TAG_OBJECT_MOVABLE);
+  WakeContacts();
   TurnToNormalScale();
   releasedHeight = self->position().y;
   // Below the floor line no layer floor would ever catch it.
@@ -391,6 +394,7 @@ void MovableObjectBehaviour::OnSettled(engine::SceneObject* settledObject, Paren
 
   SetSortingOrder(defaultSortingOrder);
   self->tag = std::string(Constants::TAG_OBJECT_MOVABLE);
+  WakeContacts();
   fallGuard_.Rested(self->position());
   if (onSettledAudio && SoundManager::instance) {
     if (isAlternativeSounded)
@@ -514,6 +518,7 @@ void MovableObjectBehaviour::PutAway(engine::SceneObject* place, engine::Vector3
   SetSortingOrder(defaultSortingOrder);
   SetMaskInteraction();
   self->tag = std::string(Constants::TAG_OBJECT_MOVABLE);
+  WakeContacts();
   fallGuard_.Rested(self->position());
   UpdateObjectAttributesAfterChangesOnParentAndPosition();
 }
@@ -585,6 +590,7 @@ void MovableObjectBehaviour::CheckCurrentPositionToMoveLimitedPosition() {
   }
   isHeld = false;
   self->tag = std::string(Constants::TAG_OBJECT_MOVABLE);
+  WakeContacts();
 }
 
 void MovableObjectBehaviour::OnResetLimitedObject() {
@@ -723,6 +729,14 @@ void MovableObjectBehaviour::OnTriggerStay2D(engine::Collider2D& other) {
     handPositionObject = other.gameObject();
   }
 }
+
+bool MovableObjectBehaviour::WantsTriggerStay(const engine::Collider2D& other) {
+  // Already following this hand, the stay would change nothing; beside two hands, each
+  // one's stay changes what the other's answer is, so both keep being told in turn.
+  return IsTakingHand(other) && !(isCollidedWithHand && handPositionObject == other.gameObject());
+}
+
+void MovableObjectBehaviour::WakeContacts() { engine::Physics2D::WakeTriggerStays(*gameObject()); }
 
 void MovableObjectBehaviour::OnTriggerExit2D(engine::Collider2D& other) {
   if (isCollidedWithHand && IsTakingHand(other)) isCollidedWithHand = false;

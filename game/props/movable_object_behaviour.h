@@ -13,6 +13,7 @@
 #include "engine/audio/audio_clip.h"
 #include "engine/core/component.h"
 #include "engine/core/math.h"
+#include "engine/physics/trigger_stay_listener.h"
 #include "engine/time/routine.h"
 #include "engine/tween/tween.h"
 #include "game/helpers/constants.h"
@@ -32,7 +33,7 @@ namespace game {
 
 class SonarObjectBehaviourOnObjects;
 
-class MovableObjectBehaviour : public engine::ComponentBase<MovableObjectBehaviour> {
+class MovableObjectBehaviour : public engine::ComponentBase<MovableObjectBehaviour>, public engine::TriggerStayListener {
  public:
   static constexpr const char* kTypeName = "MovableObjectBehaviour";
 
@@ -176,7 +177,12 @@ class MovableObjectBehaviour : public engine::ComponentBase<MovableObjectBehavio
   bool CheckBasketballCollideWithCharacter(const engine::SceneObject* handTransform) const;
   void OnTriggerEnter2D(engine::Collider2D& other) override;
   void OnTriggerStay2D(engine::Collider2D& other) override;
+  // Only beside a hand that may take it and that it does not follow yet.
+  bool WantsTriggerStay(const engine::Collider2D& other) override;
   void OnTriggerExit2D(engine::Collider2D& other) override;
+  // Its state or tag changed (held, let go, settled, out of a hand): the resting contacts
+  // of the prop and its sensor are heard again, as their listeners' answers may change.
+  void WakeContacts();
 
  private:
   // The other collider is a character's hand this prop may be taken by.

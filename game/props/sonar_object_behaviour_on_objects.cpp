@@ -81,6 +81,11 @@ void SonarObjectBehaviourOnObjects::OnTriggerStay2D(engine::Collider2D& other) {
     collidedObject = x;
 }
 
+bool SonarObjectBehaviourOnObjects::WantsTriggerStay(const engine::Collider2D&) {
+  if (!prop_) return !hasStarted();
+  return prop_->isReleased || prop_->gameObject()->CompareTag(Constants::TAG_OBJECT_MOVING);
+}
+
 void SonarObjectBehaviourOnObjects::OnTriggerExit2D(engine::Collider2D& other) {
   if (!prop_) return;
   engine::SceneObject* x = other.gameObject();

@@ -5,6 +5,7 @@
 // fixture it meets; and it opens the garbage bin's lid and hands the prop to the bin.
 
 #include "engine/core/component.h"
+#include "engine/physics/trigger_stay_listener.h"
 
 namespace engine {
 class Collider2D;
@@ -15,7 +16,8 @@ namespace game {
 
 class MovableObjectBehaviour;
 
-class SonarObjectBehaviourOnObjects : public engine::ComponentBase<SonarObjectBehaviourOnObjects> {
+class SonarObjectBehaviourOnObjects : public engine::ComponentBase<SonarObjectBehaviourOnObjects>,
+                                      public engine::TriggerStayListener {
  public:
   static constexpr const char* kTypeName = "SonarObjectBehaviourOnObjects";
 
@@ -29,6 +31,8 @@ class SonarObjectBehaviourOnObjects : public engine::ComponentBase<SonarObjectBe
   void Start() override;
   void OnTriggerEnter2D(engine::Collider2D& other) override;
   void OnTriggerStay2D(engine::Collider2D& other) override;
+  // Only while its prop is carried or falling (the prop wakes its pairs as it changes).
+  bool WantsTriggerStay(const engine::Collider2D& other) override;
   void OnTriggerExit2D(engine::Collider2D& other) override;
 
  private:

@@ -16,6 +16,7 @@
 #include "engine/physics/collision2d.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody2d.h"
+#include "engine/physics/trigger_stay_listener.h"
 
 using namespace engine;
 
@@ -323,8 +324,9 @@ const std::vector<Sequence>& Sequences() {
   return table;
 }
 
-TEST(ContactSequences, EachSceneHearsItsTableFrameByFrame) {
-  for (const Sequence& seq : Sequences()) {
+// Plays each sequence of the table frame by frame.
+void Play(const std::vector<Sequence>& table) {
+  for (const Sequence& seq : table) {
     SCOPED_TRACE(seq.name);
     SequenceWorld w;
     seq.build(w);
@@ -336,6 +338,8 @@ TEST(ContactSequences, EachSceneHearsItsTableFrameByFrame) {
     }
   }
 }
+
+TEST(ContactSequences, EachSceneHearsItsTableFrameByFrame) { Play(Sequences()); }
 
 }  // namespace
 
@@ -424,5 +428,160 @@ TEST(ContactSequences, ASensorCarriedAlongARowOfRestingOnesHearsWhatItsOverlapsS
     ASSERT_EQ(w.Take(), expected);
   }
 }
+
+}  // namespace
+
+namespace {
+
+// A stay listener that answers as told: its resting pairs sleep while it says no.
+struct Listener : ComponentBase<Listener>, TriggerStayListener {
+  static constexpr const char* kTypeName = "Listener";
+  std::vector<std::string>* log = nullptr;
+  bool wants = false;
+  bool wantsAfterEnter = false;  // an enter changes what it answers
+  explicit Listener(std::vector<std::string>* l = nullptr) : log(l) {}
+  void Say(const char* what, Collider2D& o) { log->push_back(gameObject()->name + " " + what + " " + o.gameObject()->name); }
+  void OnTriggerEnter2D(Collider2D& o) override {
+    Say("enter", o);
+    if (wantsAfterEnter) wants = true;
+  }
+  void OnTriggerStay2D(Collider2D& o) override { Say("stay", o); }
+  void OnTriggerExit2D(Collider2D& o) override { Say("exit", o); }
+  bool WantsTriggerStay(const Collider2D&) override { return wants; }
+};
+
+// Fixtures are bare static boxes; the sensor, a kinematic trigger, listens.
+SceneObject* Fixture(SequenceWorld& w, const std::string& name, Vector2 pos) {
+  SceneObject* o = w.scene->CreateObject(name);
+  o->SetLocalPosition(pos);
+  o->AddComponent<BoxCollider2D>()->size = {1, 1};
+  w.named[name] = o;
+  return o;
+}
+SceneObject* Sensor(SequenceWorld& w, Vector2 pos) {
+  SceneObject* o = w.scene->CreateObject("Sensor");
+  o->SetLocalPosition(pos);
+  o->AddComponent<Rigidbody2D>()->SetBodyType(RigidbodyType2D::Kinematic);
+  o->AddComponent<Listener>(&w.log);
+  auto* c = o->AddComponent<BoxCollider2D>();
+  c->size = {0.5f, 0.5f};
+  c->isTrigger = true;
+  w.named["Sensor"] = o;
+  return o;
+}
+Listener& Ear(SequenceWorld& w) { return *w["Sensor"]->GetComponent<Listener>(); }
+auto Wants(bool yes) {
+  return [=](SequenceWorld& w) { Ear(w).wants = yes; };
+}
+
+// Frames 0-2 of every case: the enter, the resting stay its listener declines (not
+// heard), then sleep.
+std::vector<Frame> Asleep(std::vector<Frame> then) {
+  std::vector<Frame> f = {{Nothing(), "Sensor enter Floor"}, {Nothing(), ""}, {Nothing(), ""}};
+  f.insert(f.end(), then.begin(), then.end());
+  return f;
+}
+
+const std::vector<Sequence>& SleepSequences() {
+  static const std::vector<Sequence> table = {
+      {"a sleeping pair stays asleep when its listener changes its mind unwoken",
+       [](SequenceWorld& w) { Fixture(w, "Floor", {0, 0}), Sensor(w, {0, 0.4f}); },
+       Asleep({{Wants(true), ""}, {Nothing(), ""}})},
+
+      {"a side that moves wakes it: the stay is told, then asked again",
+       [](SequenceWorld& w) { Fixture(w, "Floor", {0, 0}), Sensor(w, {0, 0.4f}); },
+       Asleep({{Move("Sensor", {0.1f, 0.4f}), "Sensor stay Floor"}, {Nothing(), ""}, {Wants(true), ""}})},
+
+      {"the other side moving wakes it",
+       [](SequenceWorld& w) { Fixture(w, "Floor", {0, 0}), Sensor(w, {0, 0.4f}); },
+       Asleep({{Move("Floor", {0.1f, 0}), "Sensor stay Floor"}, {Nothing(), ""}})},
+
+      {"a collider field that changes wakes it",
+       [](SequenceWorld& w) { Fixture(w, "Floor", {0, 0}), Sensor(w, {0, 0.4f}); },
+       Asleep({{[](SequenceWorld& w) { w["Floor"]->GetComponent<BoxCollider2D>()->size = {1.2f, 1}; }, "Sensor stay Floor"},
+               {Nothing(), ""}})},
+
+      {"a wake for the listener's object, or one above it, makes it ask again",
+       [](SequenceWorld& w) {
+         SceneObject* room = w.scene->CreateObject("Room");
+         w.named["Room"] = room;
+         Fixture(w, "Floor", {0, 0});
+         Sensor(w, {0, 0.4f})->SetParent(room);
+       },
+       Asleep({{[](SequenceWorld& w) {
+                  Ear(w).wants = true;
+                  w.world->WakeTriggerStays(*w["Room"]);
+                },
+                "Sensor stay Floor"},
+               {Nothing(), "Sensor stay Floor"},
+               {Wants(false), ""},
+               {Nothing(), ""}})},
+
+      {"a wake for the other side's object makes it ask too",
+       [](SequenceWorld& w) { Fixture(w, "Floor", {0, 0}), Sensor(w, {0, 0.4f}); },
+       Asleep({{[](SequenceWorld& w) {
+                  Ear(w).wants = true;
+                  w.world->WakeTriggerStays(*w["Floor"]);
+                },
+                "Sensor stay Floor"}})},
+
+      {"a wake elsewhere leaves it asleep",
+       [](SequenceWorld& w) { Fixture(w, "Floor", {0, 0}), Sensor(w, {0, 0.4f}), Fixture(w, "Far", {9, 0}); },
+       Asleep({{[](SequenceWorld& w) {
+                  Ear(w).wants = true;
+                  w.world->WakeTriggerStays(*w["Far"]);
+                },
+                ""}})},
+
+      {"any object changing parent wakes it",
+       [](SequenceWorld& w) {
+         Fixture(w, "Floor", {0, 0}), Sensor(w, {0, 0.4f}), Fixture(w, "Far", {9, 0});
+         w.named["Shelf"] = w.scene->CreateObject("Shelf");
+       },
+       Asleep({{[](SequenceWorld& w) {
+                  Ear(w).wants = true;
+                  w["Far"]->SetParent(w["Shelf"]);
+                },
+                "Sensor stay Floor"}})},
+
+      {"a component joining any object wakes it",
+       [](SequenceWorld& w) { Fixture(w, "Floor", {0, 0}), Sensor(w, {0, 0.4f}), Fixture(w, "Far", {9, 0}); },
+       Asleep({{[](SequenceWorld& w) {
+                  Ear(w).wants = true;
+                  w["Far"]->AddComponent<Quiet>();
+                },
+                "Sensor stay Floor"}})},
+
+      // The floor was made first, so its pair comes before the new one: the call the
+      // enter makes comes too late for it in that step, as a stay before it would.
+      {"a call to the listener's object wakes its pairs told later in the step, and the rest at the next",
+       [](SequenceWorld& w) {
+         Fixture(w, "Floor", {0, 0}), Sensor(w, {0, 0.4f}), Fixture(w, "Box", {3, 0.4f});
+         Ear(w).wantsAfterEnter = true;
+       },
+       {{Nothing(), "Sensor enter Floor"},
+        {Wants(false), ""},
+        {Move("Box", {0.2f, 0.4f}), "Sensor enter Box"},
+        {Nothing(), "Sensor stay Floor, Sensor stay Box"}}},
+
+      {"a pair made after the caller hears its stay in the same step",
+       [](SequenceWorld& w) {
+         Fixture(w, "Box", {3, 0.4f}), Sensor(w, {0, 0.4f}), Fixture(w, "Floor", {0, 0});
+         Ear(w).wantsAfterEnter = true;
+       },
+       {{Nothing(), "Sensor enter Floor"},
+        {Wants(false), ""},
+        {Nothing(), ""},
+        {Move("Box", {0.2f, 0.4f}), "Sensor enter Box, Sensor stay Floor"},
+        {Nothing(), "Sensor stay Box, Sensor stay Floor"}}},
+
+      {"a sleeping pair still ends: its exit is told",
+       [](SequenceWorld& w) { Fixture(w, "Floor", {0, 0}), Sensor(w, {0, 0.4f}); },
+       Asleep({{Move("Sensor", {5, 0.4f}), "Sensor exit Floor"}})},
+  };
+  return table;
+}
+
+TEST(ContactSequences, SleepingPairsWakeForEachChangeTheirListenersMayAnswer) { Play(SleepSequences()); }
 
 }  // namespace

@@ -173,15 +173,20 @@ TEST_F(CharactersTest, LetGoOverNothingFallsAndLandsOnTheFloor) {
 }
 
 // The sensor already in the floor when the finger lifts: that contact began while the
-// kid was carried, so no enter comes; the kid must still land there, not fall through.
+// kid was carried, so no enter comes; the kid must still land there, not fall through,
+// also when a still finger held it there long enough for the contact to fall asleep.
 TEST_F(CharactersTest, LetGoWithItsSensorInTheFloorLandsThere) {
-  CharacterBehaviour& kid = Kid();
-  kid.OnHeld();
-  CarryTo(kid, {3, -3.5f, 0});  // the sensor 0.5 under the pivot, the floor's top at -4
-  kid.OnReleased();
-  Frame(3);
-  EXPECT_FALSE(kid.characterIsReleased);
-  EXPECT_EQ(kid.gameObject()->parent(), &At("Layer1"));
+  for (int stillFrames : {0, 10}) {
+    SCOPED_TRACE(stillFrames);
+    CharacterBehaviour& kid = Kid();
+    kid.OnHeld();
+    CarryTo(kid, {3, -3.5f, 0});  // the sensor 0.5 under the pivot, the floor's top at -4
+    Frame(stillFrames);
+    kid.OnReleased();
+    Frame(3);
+    EXPECT_FALSE(kid.characterIsReleased);
+    EXPECT_EQ(kid.gameObject()->parent(), &At("Layer1"));
+  }
 }
 
 TEST_F(CharactersTest, KidCaughtWhileFallingStaysInTheFinger) {
@@ -398,6 +403,21 @@ TEST_F(CharactersTest, HandOpensForACarriedPropOnlyWhenFree) {
     prop.tag = "TAG_OBJECT_MOVABLE";
     kid.characterIsHeld = false;
   }
+}
+
+// A prop left beside a hand at rest stops being told to it; a hand that opens then
+// (not through a contact) must still hear the prop and close at the next step.
+TEST_F(CharactersTest, AHandOpenedBesideAPropAtRestClosesAtTheNextStep) {
+  CharacterBehaviour& kid = Kid();
+  auto* hand = kid.leftHand->GetComponent<CharacterHandBehaviour>();
+  SceneObject& prop = At("Layer1/Pear");
+  prop.SetPosition(kid.leftHand->position());
+  Frame(6);
+  ASSERT_FALSE(hand->isOpenHand);
+  hand->TriggerLeftHandAnimation();
+  ASSERT_TRUE(hand->isOpenHand);
+  Frame(2);
+  EXPECT_FALSE(hand->isOpenHand);
 }
 
 TEST_F(CharactersTest, HandGivesAPropLetGoOverItToThePropAndHearsOfABook) {

@@ -51,6 +51,7 @@ void KnifeBehaviour::Cut(engine::SceneObject* fruit) {
     if (parent && (prop->isSettledToHand || parent->CompareTag(Constants::TAG_OBJECT_UNMOVABLE)))
       prop->OnRemoved(parent->GetComponent<engine::Collider2D>());
     prop->isSettledToHand = false;
+    prop->WakeContacts();
     if (prop->defaultParent && parent != prop->defaultParent) fruit->SetParent(prop->defaultParent, false);
   }
   prop->SetPositionToDefault();

@@ -4,6 +4,7 @@
 #include "engine/core/scene_object.h"
 #include "engine/physics/box_collider2d.h"
 #include "engine/physics/collider2d.h"
+#include "engine/physics/physics2d.h"
 #include "engine/render/particle_system.h"
 #include "engine/tween/tween_system.h"
 #include "game/helpers/audio_manager.h"
@@ -37,6 +38,8 @@ void MangerBehaviour::OnTriggerStay2D(engine::Collider2D& other) {
   isPouring = true;
   Pour();
 }
+
+bool MangerBehaviour::WantsTriggerStay(const engine::Collider2D& other) { return !isPouring && IsAquarium(other); }
 
 void MangerBehaviour::OnTriggerExit2D(engine::Collider2D& other) {
   if (!IsAquarium(other) || !isPouring) return;
@@ -74,6 +77,7 @@ void MangerBehaviour::SetToHeld() {
 engine::Routine MangerBehaviour::setIsPouringFalse() {
   co_await engine::WaitSeconds(2);
   isPouring = false;
+  engine::Physics2D::WakeTriggerStays(*gameObject());  // still over the aquarium, it pours again
 }
 
 void MangerBehaviour::SetSensorEnabled(bool on) {

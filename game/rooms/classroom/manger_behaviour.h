@@ -6,6 +6,7 @@
 
 #include "engine/audio/audio_clip.h"
 #include "engine/core/component.h"
+#include "engine/physics/trigger_stay_listener.h"
 #include "engine/time/routine.h"
 #include "engine/tween/tween.h"
 
@@ -18,7 +19,7 @@ namespace game {
 
 class AquariumController;
 
-class MangerBehaviour : public engine::ComponentBase<MangerBehaviour> {
+class MangerBehaviour : public engine::ComponentBase<MangerBehaviour>, public engine::TriggerStayListener {
  public:
   static constexpr const char* kTypeName = "MangerBehaviour";
 
@@ -33,6 +34,8 @@ class MangerBehaviour : public engine::ComponentBase<MangerBehaviour> {
   void Start() override;
   void OnTriggerEnter2D(engine::Collider2D& other) override;
   void OnTriggerStay2D(engine::Collider2D& other) override;
+  // Only over the aquarium while not pouring.
+  bool WantsTriggerStay(const engine::Collider2D& other) override;
   void OnTriggerExit2D(engine::Collider2D& other) override;
 
   // Tipped over, food falling, the pouring sound looping.

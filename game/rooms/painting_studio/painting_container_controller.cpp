@@ -199,6 +199,7 @@ void PaintingContainerController::ReleasePaperWrap() {
   if (auto* prop = wrap->GetComponent<MovableObjectBehaviour>()) {
     prop->OnReleased();
     prop->isSettledToHand = false;
+    prop->WakeContacts();
   }
 }
 

@@ -432,13 +432,12 @@ int Animator::ReadyTransition() const {
 int Animator::CrossingTransition(double t0, double t1, double& at) const {
   const AnimatorController& c = *p_->bound;
   const AnimatorState& st = c.states()[p_->state];
-  if (st.clip < 0) return -1;
+  if (st.clip < 0 || st.exitTransitions.empty()) return -1;
   const AnimationClip& clip = c.clips()[st.clip];
   double length = clip.length;
   int best = -1;
-  for (int i : st.transitions) {
+  for (int i : st.exitTransitions) {
     const AnimatorTransition& t = c.transitions()[i];
-    if (!t.hasExitTime) continue;
     double e = t.exitTime;
     double point = e * length;
     if (clip.loop && e < 1) {

@@ -32,7 +32,7 @@ namespace game {
 
 class SonarObjectBehaviourOnObjects;
 
-class MovableObjectBehaviour : public engine::ComponentBase<MovableObjectBehaviour> {
+class MovableObjectBehaviour final : public engine::ComponentBase<MovableObjectBehaviour> {
  public:
   static constexpr const char* kTypeName = "MovableObjectBehaviour";
 

@@ -118,7 +118,8 @@ struct Animator::Playback {
   double time = 0;
   bool entered = false;
   bool warnedRing = false;
-  std::vector<std::string> events;  // reached, not yet delivered
+  // Reached, not yet delivered: names in the bound controller's clips, which `bound` keeps.
+  std::vector<const std::string*> events;
 
   int TargetOf(SceneObject* o) {
     for (size_t i = 0; i < targets.size(); ++i)
@@ -470,7 +471,7 @@ void Animator::Enter(int state) {
   int clip = p.bound->states()[state].clip;
   if (clip < 0) return;
   for (const AnimationEventKey& e : p.bound->clips()[clip].events)
-    if (e.time <= 0) p.events.push_back(e.name);
+    if (e.time <= 0) p.events.push_back(&e.name);
 }
 
 // Events whose time the clip passes in (t0, t1], in order.
@@ -482,7 +483,7 @@ void Animator::CollectEvents(double t0, double t1) {
   if (clip.events.empty()) return;
   if (!clip.loop) {
     for (const AnimationEventKey& e : clip.events)
-      if (e.time > t0 && e.time <= t1) p.events.push_back(e.name);
+      if (e.time > t0 && e.time <= t1) p.events.push_back(&e.name);
     return;
   }
   double length = clip.length;
@@ -492,7 +493,7 @@ void Animator::CollectEvents(double t0, double t1) {
   for (long k = first; k <= last; ++k)
     for (const AnimationEventKey& e : clip.events) {
       double at = e.time + static_cast<double>(k) * length;
-      if (at > t0 && at <= t1) p.events.push_back(e.name);
+      if (at > t0 && at <= t1) p.events.push_back(&e.name);
     }
 }
 
@@ -614,13 +615,24 @@ void Animator::ApplyPose() {
 
 void Animator::DispatchEvents() {
   if (p_->events.empty()) return;
-  std::vector<std::string> events = std::move(p_->events);
-  p_->events.clear();
+  std::vector<const std::string*> events;
+  events.swap(p_->events);
   // A receiver may replace the controller or rebind: keep what the messages name alive.
   AnimatorControllerPtr source = p_->bound;
+  const uint32_t generation = generation_;
   SceneObject* obj = gameObject();
   if (!obj) return;
-  for (const std::string& name : events) {
+  DeliverEvents(obj, events, source.get());
+  // The list goes back with its room, so the next events cost no allocation, unless a
+  // receiver rebound the animator or reached more events meanwhile.
+  events.clear();
+  if (generation == generation_ && p_->events.empty()) p_->events.swap(events);
+}
+
+void Animator::DeliverEvents(SceneObject* obj, const std::vector<const std::string*>& events,
+                             const AnimatorController* source) {
+  for (const std::string* reached : events) {
+    const std::string& name = *reached;
     bool handled = false;
     // By index and looked up afresh: a receiver may add components, destroy the object or switch it off.
     for (size_t i = 0; i < obj->components().size(); ++i) {

@@ -500,8 +500,9 @@ void Animator::CollectEvents(double t0, double t1) {
 void Animator::Advance(float deltaTime) {
   if (!EnsureBound()) return;
   Playback& p = *p_;
-  AnimatorControllerPtr keep = p.bound;
-  const AnimatorController& c = *keep;
+  // Nothing in the loop below runs game code, so the controller stays bound through it;
+  // the pose and the events after it hold it themselves.
+  const AnimatorController& c = *p.bound;
   double dt = std::isfinite(deltaTime) && deltaTime > 0 ? deltaTime : 0.0;
   double remaining = dt * (std::isfinite(speed) && speed > 0 ? speed : 0.0);
   int taken = 0;
@@ -552,7 +553,8 @@ void Animator::ApplyPose() {
   if (!p.ok || p.state < 0) return;
   // Switching objects on or off runs their code, which may rebind this animator: then stop.
   const uint32_t generation = generation_;
-  AnimatorControllerPtr keep = p.bound;
+  // Held from the first switch on: a rebind lets go of the controller the clip is in.
+  AnimatorControllerPtr keep;
   int ci = p.bound->states()[p.state].clip;
   if (p.entered) {
     p.entered = false;
@@ -578,6 +580,7 @@ void Animator::ApplyPose() {
       each([&](int s) {
              const Playback::ActiveSlot& slot = p.actives[s];
              if (generation != generation_) return;
+             if (!keep) keep = p.bound;
              if (SceneObject* o = p.targets[slot.target].get()) o->SetActive(slot.rest);
            },
            p.actives.size(), b ? &b->restActive : nullptr);
@@ -609,6 +612,7 @@ void Animator::ApplyPose() {
     int k = StepKeyIndex(clip.active[i].keys, t);
     if (k == b.lastActive[i]) continue;
     b.lastActive[i] = k;
+    if (!keep) keep = p.bound;
     if (SceneObject* o = p.targets[p.actives[b.active[i]].target].get()) o->SetActive(clip.active[i].keys[k].active);
   }
 }

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/alloc_count.h"
 #include "bench/game_scene.h"
 #include "engine/core/component.h"
 
@@ -25,7 +26,8 @@ using Clock = std::chrono::steady_clock;
 // Update pass, LateTick after the routines and Render after the LateUpdate pass: a probe
 // first and another last in the list of systems mark where the passes start and end.
 struct Marks {
-  Clock::time_point frameStart, firstPhysics, inputDone, lateTickStart, lateTickDone, renderStart;
+  Clock::time_point frameStart, firstPhysics, stepStart, inputDone, lateTickStart, lateTickDone, renderStart;
+  Clock::duration physics{};  // the systems' physics steps of this frame
   bool stepped = false;
 };
 
@@ -33,7 +35,8 @@ struct FirstProbe : engine::FrameSystem {
   Marks& m;
   explicit FirstProbe(Marks& marks) : m(marks) {}
   void PhysicsStep(float) override {
-    if (!m.stepped) m.firstPhysics = Clock::now();
+    m.stepStart = Clock::now();
+    if (!m.stepped) m.firstPhysics = m.stepStart;
     m.stepped = true;
   }
   void LateTick(const engine::FrameClock&) override { m.lateTickStart = Clock::now(); }
@@ -43,6 +46,7 @@ struct FirstProbe : engine::FrameSystem {
 struct LastProbe : engine::FrameSystem {
   Marks& m;
   explicit LastProbe(Marks& marks) : m(marks) {}
+  void PhysicsStep(float) override { m.physics += Clock::now() - m.stepStart; }
   void Input() override { m.inputDone = Clock::now(); }
   void LateTick(const engine::FrameClock&) override { m.lateTickDone = Clock::now(); }
 };
@@ -62,12 +66,16 @@ void BM_IdleSchoolLogicFrame(benchmark::State& state) {
   engine::Runtime& runtime = game.runtime();
   for (int i = 0; i < 120; ++i) runtime.Frame(1.0f / 60);  // the start's settling is over
   runtime.AddSystem(&last);
-  double fixedUs = 0, updateUs = 0, lateUs = 0;
+  const uint64_t allocationsBefore = bench::AllocationsOnThisThread();
+  double fixedUs = 0, updateUs = 0, lateUs = 0, physicsUs = 0, frameUs = 0;
   int fixedFrames = 0, frames = 0;
   for (auto _ : state) {
     marks.stepped = false;
+    marks.physics = {};
     marks.frameStart = Clock::now();
     runtime.Frame(1.0f / 60);
+    frameUs += Us(Clock::now() - marks.frameStart);
+    physicsUs += Us(marks.physics);
     if (marks.stepped) {
       fixedUs += Us(marks.firstPhysics - marks.frameStart);
       ++fixedFrames;
@@ -76,10 +84,16 @@ void BM_IdleSchoolLogicFrame(benchmark::State& state) {
     lateUs += Us(marks.renderStart - marks.lateTickDone);
     ++frames;
   }
+  const uint64_t allocations = bench::AllocationsOnThisThread() - allocationsBefore;
   runtime.RemoveSystem(&last);
+  state.counters["allocationsPerFrame"] = frames ? static_cast<double>(allocations) / frames : 0;
   state.counters["fixedPassUs"] = fixedFrames ? fixedUs / fixedFrames : 0;
   state.counters["updatePassUs"] = frames ? updateUs / frames : 0;
   state.counters["latePassUs"] = frames ? lateUs / frames : 0;
+  // The physics steps as the frame drives them (animated colliders move in them), and
+  // the rest of the frame beside them.
+  state.counters["physicsUs"] = frames ? physicsUs / frames : 0;
+  state.counters["outsidePhysicsUs"] = frames ? (frameUs - physicsUs) / frames : 0;
   // How many components each pass visits, against all that are awake.
   int live = 0, fixed = 0, update = 0, late = 0;
   runtime.activeScene()->ForEachObject([&](engine::SceneObject& o) {

@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "bench/alloc_count.h"
 #include "bench/game_scene.h"
 #include "engine/core/log.h"
 #include "engine/render/camera.h"
@@ -50,12 +51,15 @@ void CarryFrames(benchmark::State& state, int fingers) {
   }
   runtime.Frame(1.0f / 60);
   int frame = 0;
+  const uint64_t allocationsBefore = bench::AllocationsOnThisThread();
   for (auto _ : state) {
     float dx = static_cast<float>((frame % 40) - 20) * 2.0f;
     for (int i = 0; i < fingers; ++i) input.FingerMove(i, {at[i].x + dx, at[i].y - 150});
     runtime.Frame(1.0f / 60);
     ++frame;
   }
+  state.counters["allocationsPerFrame"] =
+      frame ? static_cast<double>(bench::AllocationsOnThisThread() - allocationsBefore) / frame : 0;
   int carried = 0;
   for (engine::SceneObject* o : objects) {
     if (auto* c = o->GetComponent<game::CharacterBehaviour>()) {

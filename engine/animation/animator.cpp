@@ -118,7 +118,8 @@ struct Animator::Playback {
   double time = 0;
   bool entered = false;
   bool warnedRing = false;
-  std::vector<std::string> events;  // reached, not yet delivered
+  // Reached, not yet delivered: names in the bound controller's clips, which `bound` keeps.
+  std::vector<const std::string*> events;
 
   int TargetOf(SceneObject* o) {
     for (size_t i = 0; i < targets.size(); ++i)
@@ -432,13 +433,12 @@ int Animator::ReadyTransition() const {
 int Animator::CrossingTransition(double t0, double t1, double& at) const {
   const AnimatorController& c = *p_->bound;
   const AnimatorState& st = c.states()[p_->state];
-  if (st.clip < 0) return -1;
+  if (st.clip < 0 || st.exitTransitions.empty()) return -1;
   const AnimationClip& clip = c.clips()[st.clip];
   double length = clip.length;
   int best = -1;
-  for (int i : st.transitions) {
+  for (int i : st.exitTransitions) {
     const AnimatorTransition& t = c.transitions()[i];
-    if (!t.hasExitTime) continue;
     double e = t.exitTime;
     double point = e * length;
     if (clip.loop && e < 1) {
@@ -471,7 +471,7 @@ void Animator::Enter(int state) {
   int clip = p.bound->states()[state].clip;
   if (clip < 0) return;
   for (const AnimationEventKey& e : p.bound->clips()[clip].events)
-    if (e.time <= 0) p.events.push_back(e.name);
+    if (e.time <= 0) p.events.push_back(&e.name);
 }
 
 // Events whose time the clip passes in (t0, t1], in order.
@@ -483,7 +483,7 @@ void Animator::CollectEvents(double t0, double t1) {
   if (clip.events.empty()) return;
   if (!clip.loop) {
     for (const AnimationEventKey& e : clip.events)
-      if (e.time > t0 && e.time <= t1) p.events.push_back(e.name);
+      if (e.time > t0 && e.time <= t1) p.events.push_back(&e.name);
     return;
   }
   double length = clip.length;
@@ -493,15 +493,16 @@ void Animator::CollectEvents(double t0, double t1) {
   for (long k = first; k <= last; ++k)
     for (const AnimationEventKey& e : clip.events) {
       double at = e.time + static_cast<double>(k) * length;
-      if (at > t0 && at <= t1) p.events.push_back(e.name);
+      if (at > t0 && at <= t1) p.events.push_back(&e.name);
     }
 }
 
 void Animator::Advance(float deltaTime) {
   if (!EnsureBound()) return;
   Playback& p = *p_;
-  AnimatorControllerPtr keep = p.bound;
-  const AnimatorController& c = *keep;
+  // Nothing in the loop below runs game code, so the controller stays bound through it;
+  // the pose and the events after it hold it themselves.
+  const AnimatorController& c = *p.bound;
   double dt = std::isfinite(deltaTime) && deltaTime > 0 ? deltaTime : 0.0;
   double remaining = dt * (std::isfinite(speed) && speed > 0 ? speed : 0.0);
   int taken = 0;
@@ -552,7 +553,8 @@ void Animator::ApplyPose() {
   if (!p.ok || p.state < 0) return;
   // Switching objects on or off runs their code, which may rebind this animator: then stop.
   const uint32_t generation = generation_;
-  AnimatorControllerPtr keep = p.bound;
+  // Held from the first switch on: a rebind lets go of the controller the clip is in.
+  AnimatorControllerPtr keep;
   int ci = p.bound->states()[p.state].clip;
   if (p.entered) {
     p.entered = false;
@@ -578,6 +580,7 @@ void Animator::ApplyPose() {
       each([&](int s) {
              const Playback::ActiveSlot& slot = p.actives[s];
              if (generation != generation_) return;
+             if (!keep) keep = p.bound;
              if (SceneObject* o = p.targets[slot.target].get()) o->SetActive(slot.rest);
            },
            p.actives.size(), b ? &b->restActive : nullptr);
@@ -609,19 +612,31 @@ void Animator::ApplyPose() {
     int k = StepKeyIndex(clip.active[i].keys, t);
     if (k == b.lastActive[i]) continue;
     b.lastActive[i] = k;
+    if (!keep) keep = p.bound;
     if (SceneObject* o = p.targets[p.actives[b.active[i]].target].get()) o->SetActive(clip.active[i].keys[k].active);
   }
 }
 
 void Animator::DispatchEvents() {
   if (p_->events.empty()) return;
-  std::vector<std::string> events = std::move(p_->events);
-  p_->events.clear();
+  std::vector<const std::string*> events;
+  events.swap(p_->events);
   // A receiver may replace the controller or rebind: keep what the messages name alive.
   AnimatorControllerPtr source = p_->bound;
+  const uint32_t generation = generation_;
   SceneObject* obj = gameObject();
   if (!obj) return;
-  for (const std::string& name : events) {
+  DeliverEvents(obj, events, source.get());
+  // The list goes back with its room, so the next events cost no allocation, unless a
+  // receiver rebound the animator or reached more events meanwhile.
+  events.clear();
+  if (generation == generation_ && p_->events.empty()) p_->events.swap(events);
+}
+
+void Animator::DeliverEvents(SceneObject* obj, const std::vector<const std::string*>& events,
+                             const AnimatorController* source) {
+  for (const std::string* reached : events) {
+    const std::string& name = *reached;
     bool handled = false;
     // By index and looked up afresh: a receiver may add components, destroy the object or switch it off.
     for (size_t i = 0; i < obj->components().size(); ++i) {

@@ -32,6 +32,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/animation/animator_controller.h"
 #include "engine/core/component.h"
@@ -105,6 +106,7 @@ class Animator : public ComponentBase<Animator> {
   void CollectEvents(double t0, double t1);
   void ApplyPose();
   void DispatchEvents();
+  void DeliverEvents(SceneObject* obj, const std::vector<const std::string*>& events, const AnimatorController* source);
 
   std::unique_ptr<Playback> p_;
   AnimationSystem* system_ = nullptr;  // the system stepping it, while enabled

@@ -103,8 +103,10 @@ class AnimatorControllerReader {
     for (size_t i = 0; i < c_.transitions_.size(); ++i) {
       const AnimatorTransition& t = c_.transitions_[i];
       for (size_t s = 0; s < c_.states_.size(); ++s)
-        if (t.from == AnimatorTransition::kAnyState || t.from == static_cast<int>(s))
+        if (t.from == AnimatorTransition::kAnyState || t.from == static_cast<int>(s)) {
           c_.states_[s].transitions.push_back(static_cast<int>(i));
+          if (t.hasExitTime) c_.states_[s].exitTransitions.push_back(static_cast<int>(i));
+        }
     }
     return true;
   }

@@ -119,6 +119,7 @@ struct AnimatorState {
   int clip = -1;  // -1: no clip, a pose of length 0 that changes nothing
   float speed = 1;
   std::vector<int> transitions;  // the transitions that may leave it (its own and any-state), file order
+  std::vector<int> exitTransitions;  // those of them with an exit time, in the same order
 };
 
 class AnimatorController {

@@ -20,14 +20,18 @@ AudioSource::AudioSource(const AudioSource& other)
 AudioSource::~AudioSource() { Release(); }
 
 void AudioSource::Play() {
+  // The lines below name the object: its path is made only when they are kept.
+  const bool debug = Log::Level() <= LogLevel::Debug;
   if (!isActiveAndEnabled()) {
-    Log::Debug("audio source on ", gameObject() ? gameObject()->Path() : std::string("nothing"),
-               " is switched off; nothing plays");
+    if (debug)
+      Log::Debug("audio source on ", gameObject() ? gameObject()->Path() : std::string("nothing"),
+                 " is switched off; nothing plays");
     return;
   }
   if (!clip || clip->isSilent()) {
     // A missing recording was logged when it was loaded; here it is just quiet.
-    Log::Debug("audio source on ", gameObject()->Path(), ": ", clip ? "silent clip " + clip->name() : "no clip");
+    if (debug)
+      Log::Debug("audio source on ", gameObject()->Path(), ": ", clip ? "silent clip " + clip->name() : "no clip");
     Stop();
     return;
   }

@@ -14,10 +14,6 @@ Component::Component() : life_(NewLife()) {}
 Component::Component(const Component& other) : life_(NewLife()), kindTag_(other.kindTag_), enabled_(other.enabled_) {}
 Component::~Component() = default;
 
-bool Component::isActiveAndEnabled() const {
-  return enabled_ && !destroyed_ && gameObject_ && gameObject_->activeInHierarchy();
-}
-
 void Component::SetEnabled(bool on) {
   if (enabled_ == on) return;
   enabled_ = on;

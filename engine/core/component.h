@@ -8,11 +8,11 @@
 #include <type_traits>
 #include <typeinfo>
 
+#include "engine/core/scene_object.h"
 #include "engine/time/routine.h"
 
 namespace engine {
 
-class SceneObject;
 class Collider2D;
 struct Collision2D;
 
@@ -36,8 +36,11 @@ class Component {
 
   bool enabled() const { return enabled_; }
   void SetEnabled(bool on);
-  // Enabled, attached, and its object active in the hierarchy.
-  bool isActiveAndEnabled() const;
+  // Enabled, attached, and its object active in the hierarchy. Inline: the frame asks it
+  // of every component with a per-frame call, every frame.
+  bool isActiveAndEnabled() const {
+    return enabled_ && !destroyed_ && gameObject_ && gameObject_->activeInHierarchy();
+  }
 
   // The type's name as written in scene files and in the state dump.
   virtual std::string_view TypeName() const = 0;

@@ -54,12 +54,15 @@ void Runtime::Forget(Component& c) {
     if (it != list.rend()) *it = nullptr;
   };
   drop(live_);
+  listsHaveHoles_ = true;
   if (c.hooks_ & kHookFixedUpdate) drop(fixedUpdates_);
   if (c.hooks_ & kHookUpdate) drop(updates_);
   if (c.hooks_ & kHookLateUpdate) drop(lateUpdates_);
 }
 
 void Runtime::CompactLists() {
+  if (!listsHaveHoles_) return;
+  listsHaveHoles_ = false;
   for (auto* list : {&live_, &fixedUpdates_, &updates_, &lateUpdates_}) std::erase(*list, nullptr);
 }
 
@@ -95,6 +98,10 @@ void Runtime::OnObjectActiveChanged(SceneObject& obj, bool nowActive) {
 }
 
 void Runtime::RunPendingStarts() {
+  // At rest only components of switched-off objects wait: look before making lists.
+  if (std::none_of(pendingStart_.begin(), pendingStart_.end(),
+                   [](Component* c) { return c->destroyed_ || c->started_ || c->isActiveAndEnabled(); }))
+    return;
   std::vector<Component*> ready;
   std::vector<Component*> waiting;
   for (Component* c : pendingStart_) {

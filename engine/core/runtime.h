@@ -163,6 +163,7 @@ class Runtime {
   std::vector<Component*> live_;          // woken components, in wake order; null once destroyed
   // Like live_, each of the components whose type has FixedUpdate, Update or LateUpdate.
   std::vector<Component*> fixedUpdates_, updates_, lateUpdates_;
+  bool listsHaveHoles_ = false;            // Forget left nulls for CompactLists
   std::vector<Component*> pendingStart_;  // woken, not yet started
   std::vector<SceneObject*> destroyObjects_;
   std::vector<Component*> destroyComponents_;

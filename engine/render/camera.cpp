@@ -1,6 +1,7 @@
 #include "engine/render/camera.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <vector>
 
@@ -62,20 +63,43 @@ float Camera::pixelsPerUnit() const {
   return static_cast<float>(Screen::height()) / (2.0f * size);
 }
 
-Affine2D Camera::WorldToScreenMatrix() const {
+const Camera::View& Camera::CurrentView() const {
+  const SceneObject* o = gameObject();
+  const int w = Screen::width(), h = Screen::height();
+  const uint32_t size = std::bit_cast<uint32_t>(orthographicSize);
+  // The object's version moves with any change of its world transform after the matrix
+  // read below, so an unmoved version means the same place and turn.
+  if (o && view_.object == o && view_.version == o->transformVersion() && view_.sizeBits == size &&
+      view_.width == w && view_.height == h)
+    return view_;
   float ppu = pixelsPerUnit();
-  Affine2D viewport{ppu, 0, 0, -ppu, Screen::width() * 0.5f, Screen::height() * 0.5f};
-  return viewport * WorldToView(*this);
+  Affine2D viewport{ppu, 0, 0, -ppu, w * 0.5f, h * 0.5f};
+  view_.toScreen = viewport * WorldToView(*this);
+  view_.toWorld = view_.toScreen.Inverse();
+  view_.position = CameraPosition(*this);
+  view_.object = o;
+  if (o) {
+    view_.version = o->transformVersion();
+    o->localToWorldMatrix();
+  }
+  view_.sizeBits = size;
+  view_.width = w;
+  view_.height = h;
+  return view_;
 }
 
+Affine2D Camera::WorldToScreenMatrix() const { return CurrentView().toScreen; }
+
 Vector3 Camera::WorldToScreenPoint(Vector3 world) const {
-  Vector2 s = WorldToScreenMatrix().Apply(world.xy());
-  return {s.x, s.y, world.z - CameraPosition(*this).z};
+  const View& v = CurrentView();
+  Vector2 s = v.toScreen.Apply(world.xy());
+  return {s.x, s.y, world.z - v.position.z};
 }
 
 Vector3 Camera::ScreenToWorldPoint(Vector3 screen) const {
-  Vector2 w = WorldToScreenMatrix().Inverse().Apply(screen.xy());
-  return {w.x, w.y, CameraPosition(*this).z + screen.z};
+  const View& v = CurrentView();
+  Vector2 w = v.toWorld.Apply(screen.xy());
+  return {w.x, w.y, v.position.z + screen.z};
 }
 
 Ray Camera::ScreenPointToRay(Vector3 screen) const {
@@ -85,7 +109,7 @@ Ray Camera::ScreenPointToRay(Vector3 screen) const {
 
 Rect Camera::viewRect() const {
   const float w = static_cast<float>(Screen::width()), h = static_cast<float>(Screen::height());
-  return TransformedBounds(WorldToScreenMatrix().Inverse(), {0, 0, w, h});
+  return TransformedBounds(CurrentView().toWorld, {0, 0, w, h});
 }
 
 }  // namespace engine

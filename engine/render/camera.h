@@ -51,6 +51,26 @@ class Camera : public ComponentBase<Camera> {
   void OnEnable() override;
   void OnDisable() override;
   void OnDestroy() override;
+
+ private:
+  // The view's maps as last made and what they were made from: every finger asks for
+  // them each frame, and the camera seldom moves while they ask. A copy makes its own.
+  struct View {
+    const SceneObject* object = nullptr;
+    uint32_t version = 0;
+    uint32_t sizeBits = 0;
+    int width = 0, height = 0;
+    Vector3 position;
+    Affine2D toScreen, toWorld;
+    View() = default;
+    View(const View&) {}
+    View& operator=(const View&) {
+      object = nullptr;
+      return *this;
+    }
+  };
+  const View& CurrentView() const;
+  mutable View view_;
 };
 
 }  // namespace engine

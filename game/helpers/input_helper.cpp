@@ -4,6 +4,6 @@
 
 namespace game {
 
-std::vector<engine::Touch> InputHelper::GetTouches() { return engine::Input::touches(); }
+const std::vector<engine::Touch>& InputHelper::GetTouches() { return engine::Input::touches(); }
 
 }  // namespace game

@@ -9,8 +9,9 @@ namespace game {
 
 class InputHelper {
  public:
-  // A new list of this frame's touches, in the platform's order (by finger id).
-  static std::vector<engine::Touch> GetTouches();
+  // This frame's touches, in the platform's order (by finger id); the list stays as it
+  // is until the next frame's input.
+  static const std::vector<engine::Touch>& GetTouches();
 };
 
 }  // namespace game

@@ -33,7 +33,8 @@ namespace game {
 
 class SonarObjectBehaviourOnObjects;
 
-class MovableObjectBehaviour : public engine::ComponentBase<MovableObjectBehaviour>, public engine::TriggerStayListener {
+class MovableObjectBehaviour final : public engine::ComponentBase<MovableObjectBehaviour>,
+                                     public engine::TriggerStayListener {
  public:
   static constexpr const char* kTypeName = "MovableObjectBehaviour";
 

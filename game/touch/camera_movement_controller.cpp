@@ -145,7 +145,7 @@ void CameraMovementController::Update() {
     if (cameraFollowPosition.x > leftEdgeLimitForXPosition + step) cameraFollowPosition.x -= step;
     HandleMovementWithObjects();
   } else if (isAvailableToCameraMovement) {
-    std::vector<Touch> touches = InputHelper::GetTouches();
+    const std::vector<Touch>& touches = InputHelper::GetTouches();
     for (const Touch& t : touches) Swipe(t, dt);
   }
   if (isReadyToHandleAdditionalDistanceAfterTouchEnded) HandleAdditionalMovementOnTouchEnded();

@@ -21,7 +21,7 @@ class Camera;
 
 namespace game {
 
-class CameraMovementController : public engine::ComponentBase<CameraMovementController> {
+class CameraMovementController final : public engine::ComponentBase<CameraMovementController> {
  public:
   static constexpr const char* kTypeName = "CameraMovementController";
   static constexpr float kCameraZ = -10;

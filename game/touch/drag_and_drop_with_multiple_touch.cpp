@@ -104,7 +104,7 @@ void DragAndDropWithMultipleTouch::Update() { HandleTouches(); }
 
 void DragAndDropWithMultipleTouch::HandleTouches() {
   if (engine::Screen::width() != screenWidthSeen_) ComputeEdgeBands();
-  std::vector<Touch> touches = InputHelper::GetTouches();
+  const std::vector<Touch>& touches = InputHelper::GetTouches();
   if (!touches.empty()) {
     isSwipeObserverActive = true;
     touchedObjectList.clear();

@@ -293,6 +293,48 @@ TEST_F(AnimatorTest, StepsAfterUpdateAndBeforeLateUpdate) {
   EXPECT_NEAR(probe->seen, 22.5f, 1e-4f);
 }
 
+// A clip whose curves hold one value writes it again only when something moved the
+// object since, and still has the last word over any other writer.
+TEST_F(AnimatorTest, AHeldValueIsWrittenBackAfterAnyOtherWrite) {
+  AnimatorControllerPtr c = FromText(R"({
+    "states": [{"name": "Hold", "clip": "hold"}],
+    "clips": {"hold": {"length": 1, "loop": true, "curves": [
+      {"path": "Body", "property": "localPosition", "keys": [[0, [1, 2]]]},
+      {"path": "Body", "property": "localScale", "keys": [[0, [2, 2]], [0.5, [2, 2]], [1, [2, 2]]]},
+      {"path": "Arm", "property": "localEulerAngles", "keys": [[0, 10], [1, 20]]},
+      {"path": "Arm/Hand", "property": "localPosition", "keys": [[0, [-0.0, 1]], [1, [-0.0, 1]]]}
+    ]}}
+  })");
+  animator->controller = c;
+  struct Case {
+    const char* what;
+    std::function<void()> write;
+  };
+  SceneObject& body = At("Body");
+  const Case cases[] = {
+      {"nothing", [] {}},
+      {"moved by code", [&] { body.SetLocalPosition({5, 5, 5}); }},
+      {"turned by code, which the clip leaves alone", [&] { body.SetLocalEulerAngles({0, 0, 40}); }},
+      {"scaled by code", [&] { body.SetLocalScale({0.5f, 3, 1}); }},
+      {"moved and put back", [&] { body.SetLocalPosition({9, 9, 0}), body.SetLocalPosition({1, 2, 0}); }},
+      {"its parent moved", [&] { kid->SetLocalPosition({3, -1, 0}); }},
+      {"moved under the arm", [&] { body.SetParent(&At("Arm"), true); }},
+      {"moved back", [&] { body.SetParent(kid, true); }},
+  };
+  Frames(3);
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    k.write();
+    Frames(1);
+    // The keys name x and y only: z stays as the other writer left it.
+    ExpectNear(body.localPosition(), {1, 2, body.localPosition().z});
+    ExpectNear(body.localScale(), {2, 2, body.localScale().z});
+    // Between equal keys of -0 a sample is +0, on a key -0: the hand gets what a sample gives.
+    float t = static_cast<float>(std::fmod(animator->stateTime(), 1.0));
+    EXPECT_EQ(std::signbit(At("Arm/Hand").localPosition().x), std::signbit(c->clips()[0].curves[3].Sample(t).x));
+  }
+}
+
 // --- time ---
 
 TEST_F(AnimatorTest, LoopingClipFiresItsEventsOncePerPassWhateverTheStep) {
@@ -435,6 +477,43 @@ TEST_F(AnimatorTest, EventsStopWhenTheObjectIsDestroyedAndGoOnlyToLiveComponents
   EXPECT_TRUE(events.empty());
   std::string said = Log::TakeCaptured();
   EXPECT_EQ(CountLines(said, "animation event \"OnWaveStart\""), 1) << said;
+}
+
+// A receiver that rebinds the animator or enters a state again while a step's events
+// go: the rest of them still go (their names stay alive), and the events of the new
+// state come at the next step, once.
+TEST_F(AnimatorTest, AReceiverMayRebindOrRestartTheAnimatorWhileEventsGo) {
+  AnimatorControllerPtr other = FromText(R"({"states": [{"name": "Still", "clip": "still"}],
+    "clips": {"still": {"length": 1, "events": [[0, "OnStill"]]}}})");
+  struct Case {
+    const char* what;
+    std::function<void(Animator&)> act;
+    std::vector<std::string> later;
+  };
+  const Case cases[] = {
+      {"given another controller", [&](Animator& a) { a.controller = other, a.Rebind(); }, {"OnStill"}},
+      {"given another, bound at its next step", [&](Animator& a) { a.controller = other; }, {"OnStill"}},
+      {"played again", [](Animator& a) { a.Play("Wave"); }, {"OnWaveStart"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SceneObject* figure = MakeFigure(std::string("Figure ") + c.what, FromText(ReadFile(
+        std::filesystem::path(SCHOOL_TEST_DATA) / "animators" / "sample.json")));
+    Animator* a = figure->GetComponent<Animator>();
+    bool acted = false;
+    figure->GetComponent<EventLog>()->then = [&](std::string_view name) {
+      if (name == "OnWaveStart" && !acted) acted = true, c.act(*a);
+    };
+    a->Play("Wave");
+    events.clear();
+    a->Advance(1.0f);  // reaches both OnWaveStart and OnWaveEnd
+    EXPECT_EQ(events, (std::vector<std::string>{"OnWaveStart", "OnWaveEnd"}));
+    events.clear();
+    a->Advance(0.125f);
+    a->Advance(0.125f);
+    EXPECT_EQ(events, c.later);
+    Destroy(figure);
+  }
 }
 
 TEST_F(AnimatorTest, CopiesBindToTheirOwnChildren) {

@@ -143,6 +143,49 @@ TEST_F(CameraTest, TurnedCameraRoundTrips) {
     ExpectNear(cam->ScreenToWorldPoint(cam->WorldToScreenPoint(p)), p, 1e-3f);
 }
 
+// The conversions keep the view between calls: each change of what the view depends on,
+// the camera's own or up its chain, read between them or not, must show in the next call.
+TEST_F(CameraTest, ConversionsFollowEveryChangeOfTheView) {
+  SceneObject* rig = Object("Rig", nullptr, {1, 0, 0});
+  SceneObject* other = Object("Other", nullptr, {-4, 3, 0});
+  Camera* cam = MakeCamera(5, {0, 0, -10});
+  SceneObject* o = cam->gameObject();
+  o->SetParent(rig, false);
+  auto expected = [&](Vector3 world) {
+    Vector3 p = o->position();
+    float r = -o->eulerAngles().z * kDeg2Rad, ppu = Screen::height() / (2 * cam->orthographicSize);
+    float dx = world.x - p.x, dy = world.y - p.y;
+    float vx = dx * std::cos(r) - dy * std::sin(r), vy = dx * std::sin(r) + dy * std::cos(r);
+    return Vector3{Screen::width() * 0.5f + vx * ppu, Screen::height() * 0.5f - vy * ppu, world.z - p.z};
+  };
+  const std::pair<const char*, std::function<void()>> changes[] = {
+      {"nothing", [] {}},
+      {"camera moved", [&] { o->SetLocalPosition({2, 1, -10}); }},
+      {"parent moved", [&] { rig->SetLocalPosition({6, -2, 0}); }},
+      {"parent moved twice unread", [&] { rig->SetLocalPosition({7, 0, 0}), rig->SetLocalPosition({8, 1, 0}); }},
+      {"parent turned", [&] { rig->SetLocalEulerAngles({0, 0, 30}); }},
+      {"camera turned", [&] { o->SetLocalEulerAngles({0, 0, -75}); }},
+      {"moved to another parent", [&] { o->SetParent(other, false); }},
+      {"that parent scaled", [&] { other->SetLocalScale({2, 2, 1}); }},
+      {"made a root", [&] { o->SetParent(nullptr, true); }},
+      {"size", [&] { cam->orthographicSize = 2.5f; }},
+      {"screen", [&] { Screen::Set(1280, 720, 160); }},
+      {"screen turned", [&] { Screen::Set(1080, 1920, 160); }},
+  };
+  for (const auto& [what, change] : changes) {
+    SCOPED_TRACE(what);
+    change();
+    for (Vector3 w : {Vector3{0, 0, 0}, Vector3{3.5f, -2, 1}, Vector3{-9, 6, 0}}) {
+      Vector3 s = expected(w);
+      ExpectNear(cam->WorldToScreenPoint(w), s, 0.02f);
+      ExpectNear(cam->ScreenToWorldPoint(s), w, 1e-3f);
+    }
+    Rect view = cam->viewRect();
+    ExpectNear(cam->ScreenToWorldPoint({Screen::width() * 0.5f, Screen::height() * 0.5f, 0}),
+               {view.x + view.width / 2, view.y + view.height / 2, o->position().z}, 1e-3f);
+  }
+}
+
 TEST_F(CameraTest, MainPrefersTheTaggedCamera) {
   EXPECT_EQ(Camera::main(), nullptr);
   auto* other = Add<Camera>(Object("Other"));

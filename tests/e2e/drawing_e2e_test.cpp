@@ -61,7 +61,7 @@ TEST(DrawingEndToEnd, CarriedChildIsOverTheRoomAndWhatStandsLowerIsInFront) {
 
   // In the finger: over the pencil box and the room's dark cover.
   const json carried = e2e::ReadJson(dir.File("carried.json"));
-  const long head = DrawOrder(carried, "Child3/kafa");
+  const long head = DrawOrder(carried, "Child3/kafa/Face");
   for (const std::string& what :
        {kLayer + "Table/PencilBox", kClassroom + "Background/DarkOverlay"})
     EXPECT_GT(head, DrawOrder(carried, what)) << what;
@@ -73,7 +73,7 @@ TEST(DrawingEndToEnd, CarriedChildIsOverTheRoomAndWhatStandsLowerIsInFront) {
   ASSERT_NE(child, nullptr) << "Child3 is not on the classroom floor";
   EXPECT_LT((*child)["localPosition"][1].get<double>(), 0.98 - 0.2);  // its feet below the floor line
   for (const char* what : {"Table", "Table/PencilBox", "Table/PencilBox/Slot1/Pencil"})
-    EXPECT_GT(DrawOrder(front, kLayer + "Child3/kafa"), DrawOrder(front, kLayer + what)) << what;
+    EXPECT_GT(DrawOrder(front, kLayer + "Child3/kafa/Face"), DrawOrder(front, kLayer + what)) << what;
 }
 
 }  // namespace

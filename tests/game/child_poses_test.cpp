@@ -350,6 +350,34 @@ TEST_F(ChildPosesTest, EveryClipKeepsTheHandsOnTheEndsOfTheArms) {
   }
 }
 
+// The mouth trigger sits on kafa: a clip that turns kafa places it again on every physics
+// step, so only the eating poses (where food is at the mouth) may; the others turn its
+// Face. No clip turns both, which would tilt the head's picture twice.
+TEST_F(ChildPosesTest, OnlyTheEatingPosesMoveTheMouthTrigger) {
+  engine::AnimatorControllerPtr controller = animators_.Get("child");
+  ASSERT_TRUE(controller && !controller->broken()) << engine::Log::TakeCaptured();
+  const int eat1 = controller->FindParameter(Constants::TRIGGER_EAT_PART_1);
+  const int eat2 = controller->FindParameter(Constants::TRIGGER_EAT_PART_2);
+  std::set<int> eating;  // clips of the states the eating triggers lead to
+  for (const engine::AnimatorTransition& t : controller->transitions())
+    for (const engine::AnimatorCondition& c : t.conditions)
+      if (c.parameter == eat1 || c.parameter == eat2) eating.insert(controller->states()[t.to].clip);
+  EXPECT_EQ(eating.size(), 6u) << "standing, seated and on a cushion: opening and chewing";
+  int turnsFace = 0;
+  for (size_t i = 0; i < controller->clips().size(); ++i) {
+    const engine::AnimationClip& clip = controller->clips()[i];
+    bool head = false, face = false;
+    for (const engine::TransformCurve& c : clip.curves) {
+      head = head || c.path == "kafa";
+      face = face || c.path == "kafa/Face";
+    }
+    EXPECT_TRUE(!head || eating.count(static_cast<int>(i))) << clip.name << " moves the mouth trigger";
+    EXPECT_FALSE(head && face) << clip.name << " turns the head twice";
+    turnsFace += face;
+  }
+  EXPECT_GT(turnsFace, 0) << "the idle head still turns";
+}
+
 // Every parameter the characters' code sets is declared, and each one leads somewhere.
 TEST_F(ChildPosesTest, EveryParameterTheCodeSetsIsUsedByATransition) {
   const std::vector<std::string_view> set = {

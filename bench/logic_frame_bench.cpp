@@ -51,6 +51,10 @@ struct LastProbe : engine::FrameSystem {
   void LateTick(const engine::FrameClock&) override { m.lateTickDone = Clock::now(); }
 };
 
+// One measured frame, apart so that an instruction count can be taken of the idle
+// frames alone: valgrind --tool=callgrind --toggle-collect='*MeasuredFrame*'.
+[[gnu::noinline]] void MeasuredFrame(engine::Runtime& runtime) { runtime.Frame(1.0f / 60); }
+
 double Us(Clock::duration d) { return std::chrono::duration<double, std::micro>(d).count(); }
 
 void BM_IdleSchoolLogicFrame(benchmark::State& state) {
@@ -73,7 +77,7 @@ void BM_IdleSchoolLogicFrame(benchmark::State& state) {
     marks.stepped = false;
     marks.physics = {};
     marks.frameStart = Clock::now();
-    runtime.Frame(1.0f / 60);
+    MeasuredFrame(runtime);
     frameUs += Us(Clock::now() - marks.frameStart);
     physicsUs += Us(marks.physics);
     if (marks.stepped) {

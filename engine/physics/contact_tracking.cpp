@@ -147,6 +147,7 @@ bool PhysicsWorld::Impl::Judge(Contact& c, uint32_t here, bool paired) {
 
 void PhysicsWorld::Impl::TellStay(uint32_t i) {
   const Contact& c = contacts[i];
+  if (c.asleep && keepSleepers) return;
   (c.asleep ? sleepers : events).push_back({EventKind::Stay, 0, true, c.a, slots[c.a].gen, c.b, slots[c.b].gen, i, 0});
 }
 
@@ -154,6 +155,7 @@ void PhysicsWorld::Impl::WakeAll() {
   if (!anyAsleep) return;
   for (Contact& c : contacts) c.asleep = false;
   anyAsleep = false;
+  ++sleepChanges;
   staysCached = false;
   stirredAt = stepCount;
 }
@@ -174,8 +176,13 @@ bool PhysicsWorld::Impl::UpdateMovedContacts() {
   std::sort(retest.begin(), retest.end());
   retest.erase(std::unique(retest.begin(), retest.end()), retest.end());
   // A pair that leaves the list moves every index after it: the full pass does that.
-  for (uint32_t i : retest)
+  keepSleepers = sleepersMadeAt == sleepChanges;
+  for (uint32_t i : retest) {
     if (!StillPaired(contacts[i])) return false;
+    // A judged pair wakes: it leaves the sleepers.
+    keepSleepers = keepSleepers && !contacts[i].asleep;
+  }
+  if (!keepSleepers) sleepers.clear();
   // Judged pairs and the untouched touching triggers, merged in list order.
   touchingScratch.clear();
   size_t t = 0;
@@ -223,15 +230,18 @@ void PhysicsWorld::Impl::UpdateContacts() {
     }
     events.clear();
     sleepers.clear();
+    keepSleepers = false;
     for (uint32_t i : touchingTriggers) TellStay(i);
     restingEvents = events;
     staysCached = true;
+    sleepersMadeAt = sleepChanges;
     return;
   }
   staysCached = false;
   events.clear();
-  sleepers.clear();
   if (!UpdateMovedContacts()) {
+    sleepers.clear();
+    keepSleepers = false;
     touchingTriggers.clear();
     size_t w = 0;
     for (size_t i = 0; i < contacts.size(); ++i) {
@@ -257,6 +267,7 @@ void PhysicsWorld::Impl::UpdateContacts() {
   for (uint32_t i : movedList) moved[i] = 0;
   movedList.clear();
   staysValid = true;
+  sleepersMadeAt = sleepChanges;
 }
 
 // Takes every contact of slot `idx` out of the list; the touching trigger ones are

@@ -241,6 +241,7 @@ struct PhysicsWorld::Impl {
     if (c.asleep == asleep) return;
     c.asleep = asleep;
     staysCached = false;
+    ++sleepChanges;
     if (!asleep) stirredAt = stepCount;
   }
   // Cheap: a component joined or an object changed parent since the counts were seen.
@@ -258,6 +259,10 @@ struct PhysicsWorld::Impl {
   TriggerStayListener* ListenerOf(Component& comp);
   // The stays of the step's sleeping pairs, told only if something woke them.
   std::vector<Event> sleepers;
+  // While no pair fell asleep or woke and the list kept its places, the sleepers are
+  // the touching triggers that were asleep when they were listed: listed once, kept.
+  uint64_t sleepChanges = 0, sleepersMadeAt = UINT64_MAX;
+  bool keepSleepers = false;  // this step keeps the sleepers listed before
   void WakeAll();
   // True when a component joined or an object changed parent since the counts were seen
   // (every pair then wakes).

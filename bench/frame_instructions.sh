@@ -1,0 +1,23 @@
+#!/bin/bash
+# Instructions per idle logic frame, counted by callgrind: steady where timings on a
+# shared machine are not, so two builds can be compared exactly.
+#   bench/frame_instructions.sh [BENCH_BINARY]   (default: build/school_bench)
+set -euo pipefail
+bin=${1:-build/school_bench}
+out=$(mktemp)
+trap 'rm -f "$out"' EXIT
+valgrind --tool=callgrind --callgrind-out-file="$out" --toggle-collect='*MeasuredFrame*' \
+  "$bin" --benchmark_filter=BM_IdleSchoolLogicFrame --benchmark_min_time=0.3 >/dev/null 2>&1
+python3 - "$out" <<'PY'
+import re, sys
+lines = open(sys.argv[1]).read().split('\n')
+ids, total, frames = set(), 0, 0
+for l in lines:
+    m = re.match(r'c?fn=\((\d+)\) (.*)$', l)
+    if m and 'MeasuredFrame' in m.group(2): ids.add(m.group(1))
+    if l.startswith(('summary:', 'totals:')): total = int(l.split()[1])
+for i, l in enumerate(lines[:-1]):
+    m = re.match(r'cfn=\((\d+)\)', l)
+    if m and m.group(1) in ids and lines[i + 1].startswith('calls='): frames += int(lines[i + 1][6:].split()[0])
+print(f"{total // max(frames, 1)} instructions per idle logic frame ({frames} frames)")
+PY

@@ -36,6 +36,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/math.h"
+#include "engine/core/noticed.h"
 #include "engine/core/runtime.h"
 #include "engine/core/scene_object.h"
 #include "engine/json/json_values.h"
@@ -110,6 +111,18 @@ template <typename T>
 struct FieldCodec<T> {
   static bool Read(const nlohmann::json& value, T& out, FieldReadContext&, std::string& error) {
     return ReadJson(value, out, error);
+  }
+};
+
+// A noticed field reads as its value, and its kind hears of the change.
+template <typename T, typename Counter>
+  requires FieldKind<T>
+struct FieldCodec<Noticed<T, Counter>> {
+  static bool Read(const nlohmann::json& value, Noticed<T, Counter>& out, FieldReadContext& ctx, std::string& error) {
+    T read = out.get();
+    if (!FieldCodec<T>::Read(value, read, ctx, error)) return false;
+    out = read;
+    return true;
   }
 };
 

@@ -58,6 +58,7 @@ void SceneObject::MarkTransformChanged() {
   if (worldDirty_) return;
   worldDirty_ = true;
   ++transformVersion_;
+  if (transformObserver_) transformObserver_->TransformChanged(*this);
   for (auto& child : children_) child->MarkTransformChanged();
 }
 

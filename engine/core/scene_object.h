@@ -27,6 +27,19 @@ std::string LayerToName(int layer);
 // -1 when the name is neither a known name nor a number in [0, 31].
 int NameToLayer(std::string_view name);
 
+class SceneObject;
+
+// Hears when an object's world transform may have changed (its transform version
+// moved), so that a system can follow the few objects that move without looking at
+// every object it holds at every step.
+class TransformObserver {
+ public:
+  virtual void TransformChanged(const SceneObject& object) = 0;
+
+ protected:
+  ~TransformObserver() = default;
+};
+
 class SceneObject {
  public:
   explicit SceneObject(std::string name = "GameObject");
@@ -81,6 +94,10 @@ class SceneObject {
   // Changes whenever the world transform may have changed since the world matrix was
   // last read (a watcher that reads the matrix after noting this sees every change).
   uint32_t transformVersion() const { return transformVersion_; }
+  // One observer an object: told whenever the transform version moves (this object's or
+  // an ancestor's change).
+  void SetTransformObserver(TransformObserver* observer) { transformObserver_ = observer; }
+  TransformObserver* transformObserver() const { return transformObserver_; }
   // Counts re-parentings in the process: what was found up the hierarchy (a body, a
   // holder) may have changed when this moved on.
   static uint64_t hierarchyChanges() { return hierarchyChanges_; }
@@ -198,6 +215,7 @@ class SceneObject {
   mutable Matrix4x4 world_;
   mutable bool worldDirty_ = true;
   uint32_t transformVersion_ = 0;
+  TransformObserver* transformObserver_ = nullptr;
   uint32_t componentsVersion_ = 0;
   static inline uint64_t hierarchyChanges_ = 0;
   static inline uint64_t componentChanges_ = 0;

@@ -8,7 +8,7 @@ namespace engine {
 class BoxCollider2D final : public Collider2D {
  public:
   static constexpr const char* kTypeName = "BoxCollider2D";
-  Vector2 size{1, 1};  // local width and height (a negative value counts as its size)
+  PhysicsField<Vector2> size{Vector2{1, 1}};  // local width and height (a negative value counts as its size)
 
   std::string_view TypeName() const override { return kTypeName; }
   uint8_t FrameHooks() const override { return DeclaredFrameHooks<BoxCollider2D>(); }

@@ -9,7 +9,7 @@ namespace engine {
 class CircleCollider2D final : public Collider2D {
  public:
   static constexpr const char* kTypeName = "CircleCollider2D";
-  float radius = 0.5f;  // local units; zero or less takes no part in the world
+  PhysicsField<float> radius = 0.5f;  // local units; zero or less takes no part in the world
 
   std::string_view TypeName() const override { return kTypeName; }
   uint8_t FrameHooks() const override { return DeclaredFrameHooks<CircleCollider2D>(); }

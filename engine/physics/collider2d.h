@@ -14,6 +14,7 @@
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 #include "engine/physics/bounds.h"
+#include "engine/physics/physics_field.h"
 #include "engine/physics/world_link.h"
 
 namespace engine {
@@ -33,8 +34,8 @@ struct ColliderShape2D {
 class Collider2D : public Component {
  public:
   // --- fields (scene data) ---
-  bool isTrigger = false;  // a trigger reports overlaps and never pushes
-  Vector2 offset{};        // the shape's centre in the object's local space
+  PhysicsField<bool> isTrigger = false;  // a trigger reports overlaps and never pushes
+  PhysicsField<Vector2> offset{};        // the shape's centre in the object's local space
 
   // The world-space box around the shape as the object's transform is now (z: the
   // object's z, no depth). Computed on demand, also for a disabled collider.

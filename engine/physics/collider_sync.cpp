@@ -1,9 +1,10 @@
 // Collider sync: each collider brought up to date with its object, before a step and
 // before the first query of a frame. A collider is placed again only when its object's
-// transform version moved and the plane part of its world matrix changed; its
-// description (shape fields) and flags (trigger, body kind, body switched on and
-// simulated) are compared every time, being plain fields, and one whose reads all
-// match is passed over. Any change that decides pairing
+// transform version moved and the plane part of its world matrix changed. The world
+// observes its colliders' objects: while no field it reads (shape, trigger, `simulated`:
+// physics_field.h) was assigned and no body came, went or changed kind, only the
+// colliders of objects marked since the last sync are looked at; otherwise every one,
+// and one whose reads all match is passed over. Any change that decides pairing
 // marks the slot moved (its pairs are judged again) and, for a new place, moves its
 // proxy in the tree (requery: look for new partners).
 
@@ -41,7 +42,8 @@ bool PhysicsWorld::Impl::ReadDescription(Slot& s) {
   // of a resting step's sync).
   if (s.described) {
     const Collider2D& c = *s.collider;
-    if (c.offset.x == s.offset.x && c.offset.y == s.offset.y) {
+    const Vector2 offset = c.offset;
+    if (offset.x == s.offset.x && offset.y == s.offset.y) {
       switch (s.kind) {
         case ColliderShape2D::Kind::Box: {
           const Vector2 size = static_cast<const BoxCollider2D&>(c).size;
@@ -236,7 +238,8 @@ void PhysicsWorld::Impl::Sync(uint32_t idx, bool rebindBodies) {
 bool PhysicsWorld::Impl::Unchanged(const Slot& s) const {
   if (!s.described || !s.placed || !s.bodyResolved || s.object->transformVersion() != s.version) return false;
   const Collider2D& c = *s.collider;
-  if (c.isTrigger != s.trigger || c.offset.x != s.offset.x || c.offset.y != s.offset.y) return false;
+  const Vector2 offset = c.offset;
+  if (c.isTrigger != s.trigger || offset.x != s.offset.x || offset.y != s.offset.y) return false;
   switch (s.kind) {
     case ColliderShape2D::Kind::Box: {
       const Vector2 size = static_cast<const BoxCollider2D&>(c).size;
@@ -247,7 +250,7 @@ bool PhysicsWorld::Impl::Unchanged(const Slot& s) const {
       if (static_cast<const CircleCollider2D&>(c).radius != s.radius) return false;
       break;
     case ColliderShape2D::Kind::Polygon: {
-      const std::vector<Vector2>& pts = static_cast<const PolygonCollider2D&>(c).points;
+      const std::vector<Vector2>& pts = static_cast<const PolygonCollider2D&>(c).points.get();
       if (pts.size() != s.points.size() ||
           !std::equal(pts.begin(), pts.end(), s.points.begin(), [](Vector2 a, Vector2 b) { return a.x == b.x && a.y == b.y; }))
         return false;
@@ -261,12 +264,45 @@ bool PhysicsWorld::Impl::Unchanged(const Slot& s) const {
 void PhysicsWorld::Impl::SyncAll() {
   bool rebind = bodiesChanged;
   joined.clear();
-  // With no body come or gone, a collider whose reads all match needs no sync.
+  // With no body come or gone, a collider whose reads all match needs no sync; and with
+  // no field assigned either, only a collider whose object was marked can differ.
   const bool quick = !rebind && bodyObjects.empty();
-  for (uint32_t i = 0; i < slots.size(); ++i)
-    if (slots[i].collider && !(quick && Unchanged(slots[i]))) Sync(i, rebind);
+  if (quick && !markedOverflow && !sharedObservers && fieldsSeen == PhysicsFieldChanges::changes) {
+    for (const SceneObject* o : marked) {
+      auto it = objectSlots.find(o);  // gone objects are no longer listed
+      if (it == objectSlots.end()) continue;
+      for (uint32_t i : it->second)
+        if (!Unchanged(slots[i])) Sync(i, false);
+    }
+  } else {
+    for (uint32_t i = 0; i < slots.size(); ++i)
+      if (slots[i].collider && !(quick && Unchanged(slots[i]))) Sync(i, rebind);
+    fieldsSeen = PhysicsFieldChanges::changes;
+  }
+  marked.clear();
+  markedOverflow = false;
   bodiesChanged = false;
   bodyObjects.clear();
+}
+
+void PhysicsWorld::Impl::Observe(uint32_t idx) {
+  SceneObject* o = slots[idx].collider->gameObject();
+  objectSlots[o].push_back(idx);
+  if (!o->transformObserver()) {
+    o->SetTransformObserver(this);
+  } else if (o->transformObserver() != this) {
+    sharedObservers = true;
+  }
+}
+
+void PhysicsWorld::Impl::Unobserve(uint32_t idx) {
+  SceneObject* o = slots[idx].collider->gameObject();
+  auto it = objectSlots.find(o);
+  if (it == objectSlots.end()) return;
+  std::erase(it->second, idx);
+  if (!it->second.empty()) return;
+  objectSlots.erase(it);
+  if (o->transformObserver() == this) o->SetTransformObserver(nullptr);
 }
 
 // Before a query: every collider where its object is, once per frame that asked for it,

@@ -27,6 +27,7 @@ void PhysicsWorld::Impl::NoteBody(const Rigidbody2D& b) {
 }
 
 void PhysicsWorld::Impl::FreeSlot(uint32_t idx) {
+  Unobserve(idx);
   Slot& s = slots[idx];
   if (s.proxy != b2_nullNode) tree.DestroyProxy(s.proxy);
   s.proxy = b2_nullNode;
@@ -50,8 +51,12 @@ PhysicsWorld::PhysicsWorld(Runtime& runtime) : impl_(std::make_unique<Impl>()), 
 }
 
 PhysicsWorld::~PhysicsWorld() {
-  for (Slot& s : impl_->slots)
-    if (s.collider) s.collider->link_.Reset();
+  for (Slot& s : impl_->slots) {
+    if (!s.collider) continue;
+    SceneObject* o = s.collider->gameObject();
+    if (o && o->transformObserver() == impl_.get()) o->SetTransformObserver(nullptr);
+    s.collider->link_.Reset();
+  }
   for (Rigidbody2D* b : impl_->bodies) b->link_.Reset();
   runtime_.RemoveSystem(this);
   if (gCurrent == this) gCurrent = previous_;
@@ -101,6 +106,7 @@ void PhysicsWorld::Register(Collider2D& c) {
   c.link_.world = this;
   c.link_.index = idx;
   w.Sync(idx, false);
+  w.Observe(idx);
   w.joined.emplace_back(idx, s.gen);
 }
 

@@ -176,7 +176,7 @@ using physics_detail::PendingExit;
 using physics_detail::Slot;
 using physics_detail::ToB2;
 
-struct PhysicsWorld::Impl {
+struct PhysicsWorld::Impl final : TransformObserver {
   // Bit b of solidMask[a]: solid colliders of layers a and b collide.
   std::array<uint32_t, 32> solidMask = [] {
     std::array<uint32_t, 32> m{};
@@ -212,6 +212,25 @@ struct PhysicsWorld::Impl {
   // Colliders switched on since the last sync: code often sets a collider's fields
   // right after adding it, so queries read those again before they look.
   std::vector<std::pair<uint32_t, uint32_t>> joined;  // slot, gen
+
+  // The world observes the objects of its colliders. While no field of a collider or
+  // body was assigned and no body came, went or turned, a sync looks only at the
+  // colliders of the objects marked since the last one; else at every collider.
+  std::unordered_map<const SceneObject*, std::vector<uint32_t>> objectSlots;
+  std::vector<const SceneObject*> marked;
+  static constexpr size_t kMaxMarked = 4096;  // more between two syncs: look at all
+  bool markedOverflow = false;
+  bool sharedObservers = false;  // an object of ours is observed by another world: look at all
+  uint64_t fieldsSeen = UINT64_MAX;
+  void TransformChanged(const SceneObject& object) override {
+    if (marked.size() < kMaxMarked) {
+      marked.push_back(&object);
+    } else {
+      markedOverflow = true;
+    }
+  }
+  void Observe(uint32_t idx);
+  void Unobserve(uint32_t idx);
   DrawOrder drawOrder;
   uint64_t nextSerial = 1;
   bool stepping = false;

@@ -14,7 +14,7 @@ class PolygonCollider2D final : public Collider2D {
  public:
   static constexpr const char* kTypeName = "PolygonCollider2D";
   // The outline, local units, before the offset. Default: a unit square.
-  std::vector<Vector2> points{{-0.5f, -0.5f}, {0.5f, -0.5f}, {0.5f, 0.5f}, {-0.5f, 0.5f}};
+  PhysicsField<std::vector<Vector2>> points{std::vector<Vector2>{{-0.5f, -0.5f}, {0.5f, -0.5f}, {0.5f, 0.5f}, {-0.5f, 0.5f}}};
 
   std::string_view TypeName() const override { return kTypeName; }
   uint8_t FrameHooks() const override { return DeclaredFrameHooks<PolygonCollider2D>(); }
@@ -23,7 +23,7 @@ class PolygonCollider2D final : public Collider2D {
     ColliderShape2D s;
     s.kind = ColliderShape2D::Kind::Polygon;
     s.offset = offset;
-    s.points = &points;
+    s.points = &points.get();
     return s;
   }
 };

@@ -42,6 +42,7 @@ void Rigidbody2D::SetBodyType(RigidbodyType2D type) {
     velocity = {};
     angularVelocity = 0;
   }
+  if (type != bodyType_) ++PhysicsFieldChanges::changes;
   bodyType_ = type;
 }
 

@@ -9,6 +9,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/math.h"
+#include "engine/physics/physics_field.h"
 #include "engine/physics/world_link.h"
 
 namespace engine {
@@ -33,7 +34,7 @@ class Rigidbody2D final : public ComponentBase<Rigidbody2D> {
   bool freezeRotation = false;
   // Off: the body and every collider attached to it leave the world (no contacts, not
   // found by queries). A switched-off component (enabled false) counts the same.
-  bool simulated = true;
+  PhysicsField<bool> simulated = true;
   float mass = 1.0f;           // shares the push between two dynamic bodies; <= 0 counts as 1
   float bounciness = 0.0f;     // 0 stops dead on a solid collider, 1 bounces back at full speed
   float friction = 0.4f;       // slows sliding along a solid collider (0: ice)

@@ -539,6 +539,82 @@ TEST_F(PhysicsFixture, ShapeFieldsWrittenAtRestTakeEffectAtTheNextStep) {
   }
 }
 
+// At rest the world looks only at the colliders of objects that moved: each way a
+// collider can come to stand elsewhere, or to answer differently, still reaches it at
+// the next step, also after a first change was read and a second one followed.
+TEST_F(PhysicsFixture, EveryWayAColliderChangesAtRestReachesTheNextStep) {
+  struct Case {
+    const char* name;
+    std::function<void(PhysicsFixture& f, SceneObject* grand, SceneObject* parent, SceneObject* shape, Collider2D& c)> change;
+    Vector2 inside;  // answered after the change; the origin no longer
+  };
+  const Case cases[] = {
+      {"its object moves", [](PhysicsFixture&, SceneObject*, SceneObject*, SceneObject* o, Collider2D&) { o->SetLocalPosition({4, 0}); }, {4, 0}},
+      {"an ancestor moves", [](PhysicsFixture&, SceneObject* g, SceneObject*, SceneObject*, Collider2D&) { g->SetLocalPosition({0, 4}); }, {1, 4}},
+      {"an ancestor turns", [](PhysicsFixture&, SceneObject*, SceneObject* p, SceneObject*, Collider2D&) { p->SetLocalEulerAngles({0, 0, 180}); }, {-1, 0}},
+      {"moved twice, read between",
+       [](PhysicsFixture&, SceneObject*, SceneObject*, SceneObject* o, Collider2D&) {
+         o->SetLocalPosition({3, 0});
+         (void)o->position();  // the world matrix is read (clean again) before the second move
+         o->SetLocalPosition({5, 0});
+       },
+       {5, 0}},
+      {"moved under another parent",
+       [](PhysicsFixture& f, SceneObject*, SceneObject*, SceneObject* o, Collider2D&) {
+         o->SetParent(f.Object("Other", {0, -6}), false);
+       },
+       {1, -6}},
+      {"its shape grows at rest", [](PhysicsFixture&, SceneObject*, SceneObject*, SceneObject*, Collider2D& c) { c.offset = {0, 7}; }, {1, 7}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SceneObject* grand = Object("Grand", {0, 0});
+    SceneObject* parent = Object("Parent", {0, 0}, Body::None, grand);
+    SceneObject* shape = Object("Shape", {1, 0}, Body::None, parent);
+    Collider2D* col = Box(shape, {1, 1});
+    Step(3);
+    ASSERT_TRUE(col->OverlapPoint({1, 0}));
+    c.change(*this, grand, parent, shape, *col);
+    Step();
+    EXPECT_FALSE(col->OverlapPoint({1, 0}));
+    EXPECT_TRUE(col->OverlapPoint(c.inside));
+    Clear();
+  }
+}
+
+// Moves its object and has it destroyed after the frame's physics step: the mark
+// outlives the object until the next step.
+struct MoveAndGo : ComponentBase<MoveAndGo> {
+  static constexpr const char* kTypeName = "MoveAndGo";
+  void Update() override {
+    gameObject()->SetLocalPosition({0, 2});
+    Destroy(gameObject());
+  }
+};
+
+// An object that moved and then went before the next step, and one whose collider left
+// the world before it moved, are passed over (run under the sanitizers).
+TEST_F(PhysicsFixture, AMovedObjectThatGoesBeforeTheStepIsPassedOver) {
+  SceneObject* gone = Object("Gone", {0, 0});
+  Box(gone);
+  SceneObject* left = Object("Left", {3, 0});
+  BoxCollider2D* leaving = Box(left);
+  SceneObject* stays = Object("Stays", {6, 0});
+  BoxCollider2D* staying = Box(stays);
+  Step(2);
+  gone->AddComponent<MoveAndGo>();
+  leaving->SetEnabled(false);
+  left->SetLocalPosition({3, 2});
+  stays->SetLocalPosition({6, 2});
+  Step(2);
+  EXPECT_TRUE(staying->OverlapPoint({6, 2}));
+  EXPECT_FALSE(staying->OverlapPoint({6, 0}));
+  EXPECT_EQ(left->transformObserver(), nullptr);
+  EXPECT_NE(stays->transformObserver(), nullptr);
+  world.reset();  // the world lets go of the objects it observed
+  EXPECT_EQ(stays->transformObserver(), nullptr);
+}
+
 // --- queries ---
 
 TEST_F(PhysicsFixture, PointAndRayQueriesWithMasksAndReach) {

@@ -3,6 +3,8 @@
 // must still take part in the world and the object must not be marked destroyed;
 // callbacks may change anything. Stays go only to components that override
 // OnTriggerStay2D. Ended contacts of a collider leaving between steps are told here too.
+// Sleeping pairs are told only when a side heard a call in this step or the last, or
+// something woke them; while no slot next to a sleeper was called, none is looked at.
 
 #include "engine/physics/physics_world_impl.h"
 
@@ -20,13 +22,22 @@ size_t PhysicsWorld::Impl::Locate(uint32_t a, uint32_t b) const {
 
 bool PhysicsWorld::Impl::Everyone(const Component&) { return true; }
 
+bool PhysicsWorld::Impl::NextToSleeper(uint32_t s) const { return s < sleepersBySlot.size() && sleepersBySlot[s] > 0; }
+
 void PhysicsWorld::Impl::Called(uint32_t s) {
   if (calledAt.size() < slots.size()) calledAt.resize(slots.size(), 0);
-  calledAt[s] = stirredAt = stepCount;
+  auto mark = [&](uint32_t t) {
+    if (calledAt[t] == stepCount) return;
+    calledAt[t] = stepCount;
+    recentCalls.emplace_back(t, stepCount);
+    if (dispatching && !sleeperStirred && NextToSleeper(t)) sleeperStirred = true;
+  };
+  mark(s);
+  stirredAt = stepCount;
   if (!slots[s].sharedObject) return;
   const SceneObject* obj = slots[s].object;
   for (uint32_t t = 0; t < slots.size(); ++t)
-    if (slots[t].collider && slots[t].object == obj) calledAt[t] = stepCount;
+    if (slots[t].collider && slots[t].object == obj) mark(t);
 }
 
 TriggerStayListener* PhysicsWorld::Impl::ListenerOf(Component& comp) {
@@ -186,12 +197,24 @@ void PhysicsWorld::Impl::TellTrigger(const Event& e, uint64_t version) {
 
 void PhysicsWorld::Impl::Dispatch() {
   uint64_t version = contactsVersion;
+  // Did a slot called in this step or the last one touch a sleeper? (Calls made while
+  // this dispatch runs are looked at as they come.)
+  sleeperStirred = false;
+  size_t kept = 0;
+  for (const auto& call : recentCalls) {
+    if (call.second + 1 < stepCount) continue;
+    recentCalls[kept++] = call;
+    if (!sleeperStirred && NextToSleeper(call.first)) sleeperStirred = true;
+  }
+  recentCalls.resize(kept);
+  dispatching = true;
   // Sleeping pairs are told in their place in the list when something woke them since
   // their listeners last answered (events and sleepers both follow the list).
   size_t k = 0;
   auto sleepersBefore = [&](uint32_t place) {
-    if (k < sleepers.size() && stirredAt + 1 < stepCount && version == contactsVersion && !WorldMoved()) {
-      // Nothing was heard or woken since they last answered.
+    if (k < sleepers.size() && (stirredAt + 1 < stepCount || !sleeperStirred) && version == contactsVersion &&
+        !WorldMoved()) {
+      // Nothing next to them was heard or woken since they last answered.
       k = static_cast<size_t>(std::partition_point(sleepers.begin() + static_cast<std::ptrdiff_t>(k), sleepers.end(),
                                                    [place](const Event& s) { return s.contact < place; }) -
                               sleepers.begin());
@@ -233,6 +256,7 @@ void PhysicsWorld::Impl::Dispatch() {
     }
   }
   sleepersBefore(UINT32_MAX);
+  dispatching = false;
 }
 
 // Tells the ended trigger contacts of a collider that is leaving the world (still

@@ -149,6 +149,15 @@ void PhysicsWorld::Impl::TellStay(uint32_t i) {
   const Contact& c = contacts[i];
   if (c.asleep && keepSleepers) return;
   (c.asleep ? sleepers : events).push_back({EventKind::Stay, 0, true, c.a, slots[c.a].gen, c.b, slots[c.b].gen, i, 0});
+  if (!c.asleep) return;
+  if (sleepersBySlot.size() < slots.size()) sleepersBySlot.resize(slots.size(), 0);
+  ++sleepersBySlot[c.a];
+  ++sleepersBySlot[c.b];
+}
+
+void PhysicsWorld::Impl::ClearSleepers() {
+  for (const Event& e : sleepers) --sleepersBySlot[e.a], --sleepersBySlot[e.b];
+  sleepers.clear();
 }
 
 void PhysicsWorld::Impl::WakeAll() {
@@ -156,6 +165,7 @@ void PhysicsWorld::Impl::WakeAll() {
   for (Contact& c : contacts) c.asleep = false;
   anyAsleep = false;
   ++sleepChanges;
+  sleeperStirred = sleeperStirred || dispatching;
   staysCached = false;
   stirredAt = stepCount;
 }
@@ -182,7 +192,7 @@ bool PhysicsWorld::Impl::UpdateMovedContacts() {
     // A judged pair wakes: it leaves the sleepers.
     keepSleepers = keepSleepers && !contacts[i].asleep;
   }
-  if (!keepSleepers) sleepers.clear();
+  if (!keepSleepers) ClearSleepers();
   // Judged pairs and the untouched touching triggers, merged in list order.
   touchingScratch.clear();
   size_t t = 0;
@@ -229,7 +239,7 @@ void PhysicsWorld::Impl::UpdateContacts() {
       return;
     }
     events.clear();
-    sleepers.clear();
+    ClearSleepers();
     keepSleepers = false;
     for (uint32_t i : touchingTriggers) TellStay(i);
     restingEvents = events;
@@ -240,7 +250,7 @@ void PhysicsWorld::Impl::UpdateContacts() {
   staysCached = false;
   events.clear();
   if (!UpdateMovedContacts()) {
-    sleepers.clear();
+    ClearSleepers();
     keepSleepers = false;
     touchingTriggers.clear();
     size_t w = 0;

@@ -261,7 +261,10 @@ struct PhysicsWorld::Impl final : TransformObserver {
     c.asleep = asleep;
     staysCached = false;
     ++sleepChanges;
-    if (!asleep) stirredAt = stepCount;
+    if (!asleep) {
+      stirredAt = stepCount;
+      sleeperStirred = sleeperStirred || dispatching;
+    }
   }
   // Cheap: a component joined or an object changed parent since the counts were seen.
   bool WorldMoved() const {
@@ -272,6 +275,15 @@ struct PhysicsWorld::Impl final : TransformObserver {
   // steps: the last one); what they answer for its sleeping pairs may have changed.
   std::vector<uint64_t> calledAt;
   uint64_t stirredAt = 0;  // the last step (between steps: the one before) with a call or a wake
+  // Slots whose calledAt moved of late (pruned at each dispatch to those of this step and
+  // the one before). While no such slot has a sleeping pair and no pair woke, the
+  // dispatch passes over every sleeper without a look, even when other pairs heard calls.
+  std::vector<std::pair<uint32_t, uint64_t>> recentCalls;  // slot, the step it was called in
+  bool dispatching = false;
+  bool sleeperStirred = false;
+  bool NextToSleeper(uint32_t s) const;
+  std::vector<uint32_t> sleepersBySlot;  // how many of the sleepers each slot is a side of
+  void ClearSleepers();
   // Components that hear stays, as stay listeners or not (null), while none joins.
   std::unordered_map<const Component*, TriggerStayListener*> listeners;
   uint64_t listenersSeen = 0;

@@ -1,14 +1,16 @@
 #!/bin/bash
-# Instructions per idle logic frame, counted by callgrind: steady where timings on a
+# Instructions per measured logic frame, counted by callgrind: steady where timings on a
 # shared machine are not, so two builds can be compared exactly.
-#   bench/frame_instructions.sh [BENCH_BINARY]   (default: build/school_bench)
+#   bench/frame_instructions.sh [BENCH_BINARY [BENCHMARK]]
+#   (defaults: build/school_bench, BM_IdleSchoolLogicFrame; also BM_MainFrameTenFingersDragging)
 set -euo pipefail
 bin=${1:-build/school_bench}
+name=${2:-BM_IdleSchoolLogicFrame}
 out=$(mktemp)
 trap 'rm -f "$out"' EXIT
 valgrind --tool=callgrind --callgrind-out-file="$out" --toggle-collect='*MeasuredFrame*' \
-  "$bin" --benchmark_filter=BM_IdleSchoolLogicFrame --benchmark_min_time=0.3 >/dev/null 2>&1
-python3 - "$out" <<'PY'
+  "$bin" --benchmark_filter="^${name}(/|$)" --benchmark_min_time=0.3 >/dev/null 2>&1
+python3 - "$out" "$name" <<'PY'
 import re, sys
 lines = open(sys.argv[1]).read().split('\n')
 ids, total, frames = set(), 0, 0
@@ -19,5 +21,5 @@ for l in lines:
 for i, l in enumerate(lines[:-1]):
     m = re.match(r'cfn=\((\d+)\)', l)
     if m and m.group(1) in ids and lines[i + 1].startswith('calls='): frames += int(lines[i + 1][6:].split()[0])
-print(f"{total // max(frames, 1)} instructions per idle logic frame ({frames} frames)")
+print(f"{sys.argv[2]}: {total // max(frames, 1)} instructions per frame ({frames} frames)")
 PY

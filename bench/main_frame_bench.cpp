@@ -23,6 +23,9 @@ const char* const kCarried[] = {
     "SectionsContainer/Classroom/Layer2/WateringCan",   "SectionsContainer/Classroom/Layer2/FishFeeder",
 };
 
+// One measured frame, apart for an instruction count (bench/frame_instructions.sh).
+[[gnu::noinline]] void MeasuredFrame(engine::Runtime& runtime) { runtime.Frame(1.0f / 60); }
+
 // The scene loaded and settled, then `fingers` fingers down on the first of kCarried and
 // the frames measured, each finger sliding on a small loop (never near an edge).
 void CarryFrames(benchmark::State& state, int fingers) {
@@ -55,7 +58,7 @@ void CarryFrames(benchmark::State& state, int fingers) {
   for (auto _ : state) {
     float dx = static_cast<float>((frame % 40) - 20) * 2.0f;
     for (int i = 0; i < fingers; ++i) input.FingerMove(i, {at[i].x + dx, at[i].y - 150});
-    runtime.Frame(1.0f / 60);
+    MeasuredFrame(runtime);
     ++frame;
   }
   state.counters["allocationsPerFrame"] =

@@ -104,6 +104,40 @@ TEST(PhotoEndToEnd, APhotoIsTheScreenWithoutTheButtonsWithAShutterAndAFlash) {
   EXPECT_EQ(shutters, 1);
 }
 
+// Down at the bus on a first start the tutorial hand points at it: the photo leaves it
+// out too, and nothing else beside the buttons.
+TEST(PhotoEndToEnd, APhotoAtTheBusLeavesOutItsTutorialHand) {
+  e2e::TempDir dir;
+  const std::string photos = dir.File("photos");
+  e2e::Played p = e2e::PlayMain(dir,
+                                "frames 10\ntap @CharacterSelectionButton\nwait 4\ndump at\n"
+                                "screenshot " + dir.File("screen.png") + "\nphoto\nwait 1\n",
+                                {"--width", "1280", "--height", "720", "--photos-dir", photos, "--now", "2026-03-04T10:20:30"});
+  ASSERT_EQ(p.run.exitCode, 0) << p.run.log;
+  const std::vector<std::string> files = Photos(photos);
+  ASSERT_EQ(files.size(), 1u);
+  const e2e::Picture photo = e2e::ReadPicture(files[0]);
+  const e2e::Picture screen = e2e::ReadPicture(dir.File("screen.png"));
+  ASSERT_EQ(photo.width, 1280);
+  const json& at = p.dumps.at("at");
+  ASSERT_TRUE((*e2e::FindObject(at, "Main Camera/CharacterSelection/SchoolBus/TutorialHand2"))["activeInHierarchy"].get<bool>());
+  const Circle hand = OnScreen(at, "Main Camera/CharacterSelection/SchoolBus/TutorialHand2", 1.5, 1280, 720);
+  const Circle camera = OnScreen(at, "Main Camera/PhotoButton", 1.0, 1280, 720);
+  const Circle bus = OnScreen(at, "Main Camera/CharacterSelectionButton", 1.3, 1280, 720);
+  int onHand = 0, elsewhere = 0;
+  for (int y = 0; y < 720; ++y)
+    for (int x = 0; x < 1280; ++x) {
+      const bool same = std::equal(photo.At(x, y), photo.At(x, y) + 3, screen.At(x, y));
+      if (hand.Holds(x, y)) {
+        onHand += !same;
+      } else if (!camera.Holds(x, y) && !bus.Holds(x, y) && !same) {
+        ++elsewhere;
+      }
+    }
+  EXPECT_GT(onHand, 2000);  // the hand's picture is gone from the photo
+  EXPECT_EQ(elsewhere, 0);
+}
+
 // A finger on the button takes a photo when it lifts; taps while the flash is on take
 // none, the next one after it does, under a name of its own. A folder that cannot be
 // made costs the photo, never the game.

@@ -229,7 +229,10 @@ bool App::Init() {
   parts_->animation = std::make_unique<engine::AnimationSystem>(rt);
   rt.AddSystem(parts_->audio.get());
   // Headless runs draw only when a screenshot asks: a test plays thousands of frames.
-  if (!options_.headless) rt.AddSystem(parts_->render.get());
+  if (!options_.headless) {
+    rt.AddSystem(parts_->render.get());
+    parts_->render->SetDrawnByLoop(true);  // a photo is kept from the frame's own draw
+  }
   parts_->pacer = std::make_unique<engine::FramePacer>(60);
   rt.clock().targetFrameRate = 60;
   engine::Random::InitState(options_.seed ? *options_.seed
@@ -338,7 +341,7 @@ App::Step App::Play(const ScriptCommand& c) {
         break;
       case ScriptOp::Photo:
         if (!game::PhotoController::Instance) return fail("photo: this scene has no camera button");
-        if (!game::PhotoController::Instance->TakePhoto()) return fail("photo: none was taken");
+        if (!game::PhotoController::Instance->TakePhoto(true)) return fail("photo: none was taken");
         if (!Advance(1)) return Step::Stop;
         break;
       case ScriptOp::Dump:

@@ -337,8 +337,10 @@ BENCHMARK(BM_MainSweepRow)
     ->Unit(benchmark::kMillisecond);
 
 // A photo of the classroom at 1920 x 1080 with the camera button, against the frames
-// around it: each iteration runs, draws and presents a frame, every 30th with a photo
-// (takePhotoMs: the view drawn once more without the buttons and read back). The PNG is
+// around it: each iteration runs, draws and presents a frame, every 30th with a photo.
+// /1: kept from the frame's own draw, the buttons off for it, as the game's window does;
+// /0: the view drawn once more without the buttons and read back when asked (takePhotoMs),
+// as a headless run or a script does. The PNG is
 // made and written on the writer's thread meanwhile; encodeMs is its time for one photo,
 // measured after the run, which the frame no longer waits for.
 void BM_MainPhotoFrame(benchmark::State& state) {
@@ -359,6 +361,7 @@ void BM_MainPhotoFrame(benchmark::State& state) {
     }
     auto render = std::make_unique<RenderSystem>(platform->renderer());
     main.runtime().AddSystem(render.get());
+    render->SetDrawnByLoop(state.range(0) == 1);
     for (int i = 0; i < 30; ++i) main.runtime().Frame(1.0f / 60);  // sprites in, buttons placed
     game::PhotoController* camera = game::PhotoController::Instance;
     if (!camera) {
@@ -417,7 +420,7 @@ void BM_MainPhotoFrame(benchmark::State& state) {
   std::error_code ec;
   std::filesystem::remove_all(folder, ec);
 }
-BENCHMARK(BM_MainPhotoFrame)->Iterations(120)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MainPhotoFrame)->Arg(0)->Arg(1)->Iterations(120)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

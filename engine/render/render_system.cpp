@@ -77,8 +77,25 @@ void RenderSystem::AddScreenLayer(ScreenLayer* layer) {
 
 void RenderSystem::RemoveScreenLayer(ScreenLayer* layer) { std::erase(layers_, layer); }
 
+bool RenderSystem::RequestCapture(CaptureRequest request) {
+  if (!drawnByLoop_ || capture_ || !request.done) return false;
+  capture_ = std::move(request);
+  return true;
+}
+
 void RenderSystem::Render() {
-  DrawFrame();
+  if (capture_) {
+    // Taken out first: `before` and `done` may ask for the next one.
+    CaptureRequest request = std::move(*capture_);
+    capture_.reset();
+    if (request.before) request.before();
+    DrawFrame();
+    ScreenPixels pixels;
+    const bool ok = renderer_ && ReadRendererPixels(renderer_, pixels, request.what);
+    request.done(ok, pixels);
+  } else {
+    DrawFrame();
+  }
   if (present_ && renderer_) SDL_RenderPresent(renderer_);
 }
 

@@ -5,6 +5,7 @@
 // then presents.
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,19 @@ class RenderSystem : public FrameSystem {
   // Draws the current state and reads it back, for a picture the game keeps (a photo);
   // the drawing is left in the back buffer. `what` names it in log lines.
   bool Capture(ScreenPixels& out, const std::string& what);
+  // A picture taken at the loop's own draw, so that keeping it costs one read-back and
+  // no second draw: the next Render runs `before`, draws, reads back what it drew
+  // (before presenting) and hands it to `done` (false when the read failed, logged).
+  // Only where the loop draws each frame (SetDrawnByLoop); one at a time: false while
+  // one waits.
+  struct CaptureRequest {
+    std::string what;  // names it in log lines
+    std::function<void()> before;
+    std::function<void(bool ok, ScreenPixels& pixels)> done;
+  };
+  bool RequestCapture(CaptureRequest request);
+  void SetDrawnByLoop(bool on) { drawnByLoop_ = on; }
+  bool drawnByLoop() const { return drawnByLoop_; }
   // The render system of the game's screen (the latest made), or null. While there is
   // none, the maker set here (a headless run opens its renderer when first needed) is
   // asked for one; null clears it.
@@ -124,6 +138,8 @@ class RenderSystem : public FrameSystem {
   SDL_Texture* dot_ = nullptr;
   bool present_ = true;
   bool prefetch_ = true;
+  bool drawnByLoop_ = false;
+  std::optional<CaptureRequest> capture_;
   const Scene* prefetchedScene_ = nullptr;  // the active scene whose sprites were queued
   size_t expectedQueued_ = 0;               // of SpriteLibrary::expected()
   DrawList prefetchList_;

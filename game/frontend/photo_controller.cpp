@@ -103,8 +103,8 @@ void PhotoController::OnTouched(const engine::Touch& touch, engine::SceneObject*
   if (touch.phase == engine::TouchPhase::Ended) TakePhoto();
 }
 
-bool PhotoController::TakePhoto() {
-  if (flashTween_.IsActive()) return false;
+bool PhotoController::TakePhoto(bool now) {
+  if (flashTween_.IsActive() || waiting_) return false;
   Setup& photos = Photos();
   engine::RenderSystem* render = engine::RenderSystem::Main();
   if (!photos.writer || photos.folder.empty() || !render) {
@@ -118,17 +118,41 @@ bool PhotoController::TakePhoto() {
     return false;
   }
   const std::string path = NewPhotoPath(photos.folder);
+  if (!now && render->drawnByLoop()) {
+    // Kept from this frame's own draw, the buttons off for it; the flash follows.
+    auto buttons = std::make_shared<std::unique_ptr<LeftOut>>();
+    std::weak_ptr<const void> life = lifeToken();
+    engine::RenderSystem::CaptureRequest request;
+    request.what = "photo " + path;
+    request.before = [this, buttons, life] {
+      if (!life.expired()) *buttons = std::make_unique<LeftOut>(hiddenInPhoto);
+    };
+    request.done = [this, buttons, life, path](bool ok, engine::ScreenPixels& pixels) {
+      buttons->reset();
+      if (life.expired()) return;
+      waiting_ = false;
+      if (ok && Photos().writer) Keep(std::move(pixels), path);
+    };
+    if (!render->RequestCapture(std::move(request))) return false;
+    waiting_ = true;
+    return true;
+  }
   engine::ScreenPixels pixels;
   {
     LeftOut buttons(hiddenInPhoto);
     if (!render->Capture(pixels, "photo " + path)) return false;
   }
+  Keep(std::move(pixels), path);
+  return true;
+}
+
+void PhotoController::Keep(engine::ScreenPixels pixels, const std::string& path) {
+  Setup& photos = Photos();
   photos.taken.insert(path);
   photos.last = path;
   photos.writer->Write(std::move(pixels), path);
   AudioManager::Play(shutterSound);
   Flash();
-  return true;
 }
 
 void PhotoController::Flash() {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/platform/platform.h"
 #include "engine/tween/tween.h"
 #include "game/touch/on_touch_listener.h"
 
@@ -44,15 +45,20 @@ class PhotoController : public OnTouchListenerBase<PhotoController> {
   // A finger lifted off the button.
   void OnTouched(const engine::Touch& touch, engine::SceneObject* touchedObject) override;
 
-  // Takes a photo now; false when none was taken (logged). A second one waits for the
-  // flash of the first to end, so a child's quick taps do not fill the folder.
-  bool TakePhoto();
+  // Takes a photo; false when none was taken (logged). Where the loop draws each frame it
+  // is kept from that frame's own draw (one read-back, no second draw), the shutter and
+  // flash coming with it; `now` (and a headless run) draws the current state for it at
+  // once. A second one waits for the flash of the first to end, so a child's quick taps
+  // do not fill the folder.
+  bool TakePhoto(bool now = false);
   // The file of the last photo taken in this run, or empty.
   static const std::string& lastPhoto();
 
  private:
+  void Keep(engine::ScreenPixels pixels, const std::string& path);
   void Flash();
   engine::Tween flashTween_;
+  bool waiting_ = false;  // for the frame's draw to keep a photo
 };
 
 }  // namespace game

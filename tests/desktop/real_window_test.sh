@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The game in a real X11 window on Xvfb, played with real mouse events from xdotool:
-# it starts, a drag over empty wall scrolls the row, SIGTERM closes it with the row
-# saved, and the saved row comes back. Leaves a screenshot of the window in OUT_DIR.
+# it starts, a drag over empty wall scrolls the row, a click on the camera button keeps
+# a photo without the button, SIGTERM closes it with the row saved, and the saved row
+# comes back. Leaves a screenshot of the window in OUT_DIR.
 # Usage: real_window_test.sh SCHOOL_BINARY OUT_DIR
 # Exit 77 (ctest: skipped) only when Xvfb cannot start; every other fault fails.
 set -euo pipefail
@@ -16,6 +17,7 @@ height=450
 mkdir -p "$out"
 work=$(mktemp -d "${TMPDIR:-/tmp}/school-window-XXXXXX")
 data=$work/data
+photos=$work/photos
 xvfb_pid=
 game_pid=
 
@@ -77,7 +79,7 @@ echo "display $DISPLAY"
 start_game() {
   # The GL driver's allocations look like leaks to a sanitizer build; our own code is checked elsewhere.
   SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 \
-    "$school" --windowed --width "$width" --height "$height" --mute --data-dir "$data" "$@" \
+    "$school" --windowed --width "$width" --height "$height" --mute --data-dir "$data" --photos-dir "$photos" "$@" \
     >"$work/game.log" 2>&1 &
   game_pid=$!
 }
@@ -144,6 +146,21 @@ import -window "$window" "$out/real_window.png"
 colours=$(identify -format '%k' "$out/real_window.png")
 ((colours > 200)) || fail "the window's picture has only $colours colours: nothing was drawn"
 echo "screenshot $out/real_window.png ($colours colours)"
+
+# --- the camera button keeps a photo from the window's own frame ---------------------------
+# The button sits at the top left: its purple ring at (62, 30) on a 1280 x 720 screen.
+step "a photo"
+click_at $((62 * height / 720)) $((57 * height / 720))
+photo_kept() { compgen -G "$photos/school-*.png" >/dev/null; }
+wait_for 30 'a photo in the photos folder' photo_kept
+sleep 0.5  # written whole under its name, by the writer thread
+photo=$(compgen -G "$photos/school-*.png" | head -n 1)
+size=$(identify -format '%wx%h' "$photo") || fail "the photo $photo is not a picture"
+[[ $size == "${width}x${height}" ]] || fail "the photo is $size, not the window's ${width}x${height}"
+ring=$(convert "$photo" -format '%[fx:int(255*p{'$((62 * height / 720))','$((30 * height / 720))'}.r)] %[fx:int(255*p{'$((62 * height / 720))','$((30 * height / 720))'}.g)] %[fx:int(255*p{'$((62 * height / 720))','$((30 * height / 720))'}.b)]' info:)
+read -r r g b <<<"$ring"
+if ((r > 150 && g < 160 && b > 170)); then fail "the camera button is in the photo (purple $ring where its ring is)"; fi
+echo "photo $photo ($size; $ring where the button's ring is on the screen)"
 
 # --- SIGTERM closes the game with the row saved ------------------------------------------
 step "SIGTERM"

@@ -713,6 +713,48 @@ TEST_F(HeadlessRenderTest, ScreenshotShowsTheSceneInDrawOrder) {
   EXPECT_GE(render->lastFrame().drawn, 2);
 }
 
+// A picture kept from the loop's own draw: asked for during a frame, taken by the next
+// Render with what `before` changed, and read before presenting; one at a time, and only
+// where the loop draws.
+TEST_F(HeadlessRenderTest, ACaptureIsReadFromTheNextDrawOfTheLoop) {
+  Camera* cam = MakeCamera(2);
+  cam->backgroundColor = {0, 0, 1, 1};
+  SpriteRenderer* button = Sprite("Button", "red_square", {0, 0, 0});
+  int befores = 0, dones = 0;
+  ScreenPixels kept;
+  auto request = [&] {
+    RenderSystem::CaptureRequest r;
+    r.what = "test capture";
+    r.before = [&] {
+      ++befores;
+      button->SetEnabled(false);
+    };
+    r.done = [&](bool ok, ScreenPixels& pixels) {
+      ++dones;
+      EXPECT_TRUE(ok);
+      kept = std::move(pixels);
+      button->SetEnabled(true);
+    };
+    return r;
+  };
+  EXPECT_FALSE(render->RequestCapture(request()));  // nothing draws each frame here
+  render->SetDrawnByLoop(true);
+  ASSERT_TRUE(render->RequestCapture(request()));
+  EXPECT_FALSE(render->RequestCapture(request()));  // one waits already
+  EXPECT_EQ(befores, 0);
+  render->Render();
+  EXPECT_EQ(befores, 1);
+  EXPECT_EQ(dones, 1);
+  ASSERT_EQ(kept.width, 320);
+  ASSERT_EQ(kept.height, 240);
+  EXPECT_EQ(kept.argb[120 * 320 + 160], 0xFF0000FFu);  // the background where the button was
+  EXPECT_TRUE(button->enabled());
+  ExpectColor(PixelAt(160, 120), 255, 0, 0);  // drawn as before on the frames after
+  render->Render();
+  EXPECT_EQ(dones, 1);
+  EXPECT_TRUE(render->RequestCapture(request()));  // and another may be asked for
+}
+
 // Frames drawn while a room is out of view keep its bounds; what leaves it for the view
 // is drawn on the frame it arrives.
 TEST_F(HeadlessRenderTest, WhatComesFromARoomOutOfViewIsDrawnOnArrival) {

@@ -1,12 +1,13 @@
 // Broad phase: Box2D's dynamic tree of fattened boxes. Colliders whose proxy left its
 // fattened box (or joined, or changed what decides pairing) look for partners in the
 // tree; new candidate pairs join the contact list in report order (creation order of
-// the two colliders). Pairs are never dropped here: contact tracking does that.
+// the two colliders), and a parted pair still in the list starts over in its place.
+// Both are judged in this step (`joinedPlaces`). Pairs are never dropped here: contact
+// tracking does that.
 
 #include "engine/physics/physics_world_impl.h"
 
 #include <algorithm>
-#include <iterator>
 
 namespace engine {
 
@@ -30,6 +31,7 @@ struct PhysicsWorld::Impl::PairQuery {
 
 void PhysicsWorld::Impl::FindNewPairs() {
   moveBuffer.clear();
+  joinedPlaces.clear();
   std::sort(requeried.begin(), requeried.end());  // slot order, as a walk over them all gave
   for (uint32_t i : requeried) {
     Slot& s = slots[i];
@@ -51,17 +53,19 @@ void PhysicsWorld::Impl::FindNewPairs() {
   for (size_t i = 0; i < pairs.size(); ++i) {
     const PairCandidate& p = pairs[i];
     if (i > 0 && p.ka == pairs[i - 1].ka && p.kb == pairs[i - 1].kb) continue;
-    if (FindContact(p.ka, p.kb) != SIZE_MAX) continue;
+    size_t at = FindContact(p.ka, p.kb);
+    if (at != SIZE_MAX) {
+      if (contacts[at].parted) {
+        Revive(static_cast<uint32_t>(at));
+        joinedPlaces.push_back(static_cast<uint32_t>(at));
+      }
+      continue;
+    }
     Contact c;
     c.ka = p.ka, c.kb = p.kb, c.a = p.a, c.b = p.b;
     newContacts.push_back(c);
   }
-  if (newContacts.empty()) return;
-  mergeScratch.clear();
-  std::merge(contacts.begin(), contacts.end(), newContacts.begin(), newContacts.end(), std::back_inserter(mergeScratch),
-             [](const Contact& x, const Contact& y) { return x.ka < y.ka || (x.ka == y.ka && x.kb < y.kb); });
-  contacts.swap(mergeScratch);
-  staysValid = indexValid = false;
+  if (!newContacts.empty()) InsertContacts();
 }
 
 }  // namespace engine

@@ -17,7 +17,8 @@ namespace engine {
 // The contact's place in the list, found again after callbacks may have changed it.
 size_t PhysicsWorld::Impl::Locate(uint32_t a, uint32_t b) const {
   if (a >= slots.size() || b >= slots.size()) return SIZE_MAX;
-  return FindContact(slots[a].key, slots[b].key);
+  size_t at = FindContact(slots[a].key, slots[b].key);
+  return at != SIZE_MAX && contacts[at].parted ? SIZE_MAX : at;
 }
 
 bool PhysicsWorld::Impl::Everyone(const Component&) { return true; }

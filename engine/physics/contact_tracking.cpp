@@ -1,8 +1,11 @@
 // Contact tracking: the touching state of each pair in the list, in report order.
 // A pair whose sides both kept their shape, place, body and flags since the last step
 // keeps its state without a test (a trigger pair still touching hears a stay); the
-// others are tested again (overlap for triggers, a manifold for solids) and leave the
-// list when their fattened boxes part. The step's events come out in list order.
+// others are tested again (overlap for triggers, a manifold for solids). A pair whose
+// fattened boxes part is told as ended; on the quick path (the moved colliders' pairs
+// only) it stays in its place as a parted entry, so no place held elsewhere moves, and
+// the next full pass drops it. The step's events come out in list order, as one full
+// pass over the list would give them.
 
 #include "engine/physics/physics_world_impl.h"
 
@@ -88,11 +91,76 @@ bool PhysicsWorld::Impl::StillPaired(const Contact& c) const {
          b2TestOverlap(tree.GetFatAABB(A.proxy), tree.GetFatAABB(B.proxy));
 }
 
-bool PhysicsWorld::Impl::Judge(Contact& c, uint32_t here, bool paired) {
+void PhysicsWorld::Impl::Part(uint32_t place) {
+  Contact& c = contacts[place];
+  // Not asleep: it left the sleepers when it was judged.
+  c.touching = c.fresh = c.asleep = false;
+  c.told = 0;
+  c.parted = true;
+  ++partedCount;
+  if (!indexValid) return;
+  for (uint32_t s : {c.a, c.b}) {
+    auto first = slotContacts.begin() + slotContactStart[s], last = slotContacts.begin() + slotContactFill[s];
+    auto it = std::find(first, last, place);
+    if (it == last) continue;
+    *it = *(last - 1);
+    --slotContactFill[s];
+  }
+}
+
+void PhysicsWorld::Impl::Revive(uint32_t place) {
+  Contact& c = contacts[place];
+  Contact again;
+  again.ka = c.ka, again.kb = c.kb, again.a = c.a, again.b = c.b;
+  c = again;
+  --partedCount;
+  if (!indexValid) return;
+  for (uint32_t s : {c.a, c.b}) {
+    // The room it left when it parted, unless it parted before the index was made.
+    if (s + 1 >= slotContactStart.size() || slotContactFill[s] == slotContactStart[s + 1]) {
+      indexValid = false;
+      return;
+    }
+    slotContacts[slotContactFill[s]++] = place;
+  }
+}
+
+uint32_t PhysicsWorld::Impl::Shifted(uint32_t place) const {
+  uint32_t by = 0;
+  while (by < insertedBefore.size() && insertedBefore[by] <= place) ++by;
+  return place + by;
+}
+
+void PhysicsWorld::Impl::InsertContacts() {
+  const auto less = [](const Contact& x, const Contact& y) { return x.ka < y.ka || (x.ka == y.ka && x.kb < y.kb); };
+  insertedBefore.clear();
+  for (const Contact& n : newContacts)
+    insertedBefore.push_back(
+        static_cast<uint32_t>(std::lower_bound(contacts.begin(), contacts.end(), n, less) - contacts.begin()));
+  // From the back, each run of old pairs moves once, past the new ones before it.
+  const size_t old = contacts.size();
+  contacts.resize(old + newContacts.size());
+  size_t end = old;
+  for (size_t j = newContacts.size(); j-- > 0;) {
+    const size_t at = insertedBefore[j];
+    std::move_backward(contacts.begin() + static_cast<std::ptrdiff_t>(at), contacts.begin() + static_cast<std::ptrdiff_t>(end),
+                       contacts.begin() + static_cast<std::ptrdiff_t>(end + j + 1));
+    contacts[at + j] = newContacts[j];
+    end = at;
+  }
+  for (uint32_t& t : touchingTriggers) t = Shifted(t);
+  for (Event& e : sleepers) e.contact = Shifted(e.contact);
+  for (uint32_t& p : joinedPlaces) p = Shifted(p);
+  for (uint32_t j = 0; j < insertedBefore.size(); ++j) joinedPlaces.push_back(insertedBefore[j] + j);
+  staysCached = false;
+  indexValid = false;
+}
+
+bool PhysicsWorld::Impl::Judge(Contact& c, uint32_t here) {
   const Slot& A = slots[c.a];
   const Slot& B = slots[c.b];
   bool trigger = A.trigger || B.trigger;
-  if (!paired && !StillPaired(c)) {
+  if (!StillPaired(c)) {
     if (c.touching && c.trigger) events.push_back({EventKind::Exit, c.told, false, c.a, A.gen, c.b, B.gen, here, 0});
     return false;
   }
@@ -171,27 +239,24 @@ void PhysicsWorld::Impl::WakeAll() {
 }
 
 bool PhysicsWorld::Impl::UpdateMovedContacts() {
-  // The list must be as the last full pass left it (its index by slot with it), and
-  // the pairs to judge few enough to be worth finding one by one.
-  if (!staysValid) return false;
+  // The list must be as the last contact update left it (its index by slot with it),
+  // not too full of parted pairs, and the pairs to judge few enough to be worth
+  // finding one by one.
+  if (!staysValid || partedCount * 8 > contacts.size()) return false;
   if (!indexValid) IndexContactsBySlot();
-  retest.clear();
+  retest.assign(joinedPlaces.begin(), joinedPlaces.end());
   for (uint32_t m : movedList) {
-    // A collider that joined since the index was made has no pair in the list yet (a
-    // new pair would have ended the list's validity).
+    // A collider that joined since the index was made has no pair in the list yet, or
+    // its new pairs made the index again.
     if (m + 1 >= slotContactStart.size()) continue;
-    for (uint32_t k = slotContactStart[m]; k < slotContactStart[m + 1]; ++k) retest.push_back(slotContacts[k]);
+    for (uint32_t k = slotContactStart[m]; k < slotContactFill[m]; ++k) retest.push_back(slotContacts[k]);
     if (retest.size() * 4 > contacts.size()) return false;
   }
   std::sort(retest.begin(), retest.end());
   retest.erase(std::unique(retest.begin(), retest.end()), retest.end());
-  // A pair that leaves the list moves every index after it: the full pass does that.
+  // A judged pair wakes: it leaves the sleepers.
   keepSleepers = sleepersMadeAt == sleepChanges;
-  for (uint32_t i : retest) {
-    if (!StillPaired(contacts[i])) return false;
-    // A judged pair wakes: it leaves the sleepers.
-    keepSleepers = keepSleepers && !contacts[i].asleep;
-  }
+  for (uint32_t i : retest) keepSleepers = keepSleepers && !contacts[i].asleep;
   if (!keepSleepers) ClearSleepers();
   // Judged pairs and the untouched touching triggers, merged in list order.
   touchingScratch.clear();
@@ -203,7 +268,11 @@ bool PhysicsWorld::Impl::UpdateMovedContacts() {
     }
     if (t < touchingTriggers.size() && touchingTriggers[t] == i) ++t;
     Contact& c = contacts[i];
-    Judge(c, i, true);
+    if (c.parted) continue;
+    if (!Judge(c, i)) {
+      Part(i);
+      continue;
+    }
     if (c.touching && c.trigger) touchingScratch.push_back(i);
   }
   for (; t < touchingTriggers.size(); ++t) {
@@ -221,6 +290,7 @@ void PhysicsWorld::Impl::IndexContactsBySlot() {
   slotContacts.resize(contacts.size() * 2);
   slotContactFill.assign(slotContactStart.begin(), slotContactStart.end() - 1);
   for (uint32_t i = 0; i < contacts.size(); ++i) {
+    if (contacts[i].parted) continue;
     slotContacts[slotContactFill[contacts[i].a]++] = i;
     slotContacts[slotContactFill[contacts[i].b]++] = i;
   }
@@ -231,7 +301,7 @@ void PhysicsWorld::Impl::UpdateContacts() {
   collisions.clear();
   moved.resize(slots.size(), 0);
   if (WorldChanged()) WakeAll();
-  if (movedList.empty() && staysValid) {
+  if (movedList.empty() && joinedPlaces.empty() && staysValid) {
     // Nothing moved, nothing joined: every pair stays as it was, the touching triggers
     // stay touching (told as the last such step told them, when no pair slept or woke).
     if (staysCached) {
@@ -255,6 +325,7 @@ void PhysicsWorld::Impl::UpdateContacts() {
     touchingTriggers.clear();
     size_t w = 0;
     for (size_t i = 0; i < contacts.size(); ++i) {
+      if (contacts[i].parted) continue;  // told when it parted
       if (!contacts[i].fresh && !moved[contacts[i].a] && !moved[contacts[i].b]) {
         // Nothing that decides this pair changed (a sync marks both sides for any change
         // of shape, place, body or flags): it stays as it was, without a test.
@@ -272,8 +343,10 @@ void PhysicsWorld::Impl::UpdateContacts() {
       contacts[w++] = c;
     }
     contacts.resize(w);
+    partedCount = 0;
     indexValid = false;  // made when a step of few moves needs it
   }
+  joinedPlaces.clear();
   for (uint32_t i : movedList) moved[i] = 0;
   movedList.clear();
   staysValid = true;
@@ -291,6 +364,7 @@ std::vector<PendingExit> PhysicsWorld::Impl::TakeContacts(uint32_t idx) {
       contacts[w++] = c;
       continue;
     }
+    partedCount -= c.parted;
     if (c.touching && c.trigger) {
       uint32_t partner = c.a == idx ? c.b : c.a;
       exits.push_back({partner, slots[partner].gen, c.a == idx, c.told});

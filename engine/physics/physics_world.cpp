@@ -190,6 +190,7 @@ void PhysicsWorld::SceneUnloading(Scene& scene) {
       w.contacts[keep++] = c;
       continue;
     }
+    w.partedCount -= c.parted;
     if (c.touching && c.trigger && inA != inB) {
       uint32_t departing = inA ? c.a : c.b, partner = inA ? c.b : c.a;
       told.push_back({w.slots[departing].collider, w.slots[departing].collider->lifeToken(),

@@ -119,12 +119,16 @@ struct Contact {
   // stays until a side changes or something wakes it.
   bool asleep = false;
   uint8_t told = 0;  // which sides heard the trigger begin: 1 = a, 2 = b
+  // Its fattened boxes parted (its exit told then): it keeps its place, not touching and
+  // never judged, until the broad phase finds the pair again or a full pass drops it.
+  bool parted = false;
 };
 
 enum class EventKind : uint8_t { Enter, Stay, Exit, Collision };
 
 // `contact`: the pair's place in the list when the step's tracking ended (an exit's:
-// the place of the pair after it), so sleepers merge in.
+// its own while it stays as parted, else the place of the pair after it), so sleepers
+// merge in.
 struct Event {
   EventKind kind;
   uint8_t told;  // Exit: the sides that heard the begin
@@ -194,7 +198,6 @@ struct PhysicsWorld::Impl final : TransformObserver {
   std::vector<uint32_t> freeSlots;
   std::vector<Rigidbody2D*> bodies;
   std::vector<Contact> contacts;  // sorted by (ka, kb)
-  std::vector<Contact> mergeScratch;
   std::vector<Contact> newContacts;
   std::vector<PairCandidate> pairs;
   std::vector<uint32_t> moveBuffer;
@@ -248,6 +251,18 @@ struct PhysicsWorld::Impl final : TransformObserver {
   std::vector<uint32_t> retest;
   std::vector<uint32_t> slotContactStart, slotContacts, slotContactFill;
   bool indexValid = false;  // the index by slot matches the list (staysValid says the rest)
+  // Pairs that part or join keep the step on the quick path: a parted pair keeps its
+  // place until a full pass, and the broad phase's few new pairs go in with every place
+  // held elsewhere (touching triggers, sleepers, the index by slot) moved along.
+  uint32_t partedCount = 0;
+  std::vector<uint32_t> joinedPlaces;  // this step's new and found-again pairs, to be judged
+  std::vector<uint32_t> insertedBefore;  // per new pair: the old place it went in before
+  // The pair at `place` parts, or starts over as a new one; the index by slot follows.
+  void Part(uint32_t place);
+  void Revive(uint32_t place);
+  // Merges `newContacts` into the list, moving the places held outside it along.
+  void InsertContacts();
+  uint32_t Shifted(uint32_t place) const;
   // Sleeping pairs wake when a component joins or an object changes parent anywhere:
   // the counts as the last step saw them.
   uint64_t componentsSeen = 0, hierarchySeen = 0;
@@ -370,13 +385,15 @@ struct PhysicsWorld::Impl final : TransformObserver {
   // (nothing done) when the full pass is needed.
   bool UpdateMovedContacts();
   // Tests one pair again and records what it reports at list place `here`; false when
-  // it leaves the list (its exit recorded). `paired`: StillPaired was just seen true.
-  bool Judge(Contact& c, uint32_t here, bool paired = false);
+  // its fattened boxes parted (its exit recorded).
+  bool Judge(Contact& c, uint32_t here);
   // Both sides still pair and their fattened boxes still meet.
   bool StillPaired(const Contact& c) const;
   void TellStay(uint32_t contact);
-  // slotContacts[slotContactStart[s] .. slotContactStart[s + 1]): the list places of
-  // slot s's pairs, made again after a full pass when a step of few moves asks for it.
+  // slotContacts[slotContactStart[s] .. slotContactFill[s]): the list places of slot
+  // s's pairs that have not parted, in no order; room up to slotContactStart[s + 1] for
+  // the parted ones. Made again after a full pass or new pairs, when a step of few moves
+  // asks for it.
   void IndexContactsBySlot();
   static float InverseMass(const Rigidbody2D* b);
   static void Push(Rigidbody2D* b, Vector2 delta);
@@ -384,7 +401,8 @@ struct PhysicsWorld::Impl final : TransformObserver {
   void Respond();
 
   // ---------- telling components ----------
-  // The contact's place in the list, found again after callbacks may have changed it.
+  // The contact's place in the list, found again after callbacks may have changed it
+  // (SIZE_MAX when it is not there or has parted).
   size_t Locate(uint32_t a, uint32_t b) const;
   static bool Everyone(const Component&);
   // False when the resting stay's pair sleeps on (nothing it heard of changed).

@@ -585,3 +585,126 @@ const std::vector<Sequence>& SleepSequences() {
 TEST(ContactSequences, SleepingPairsWakeForEachChangeTheirListenersMayAnswer) { Play(SleepSequences()); }
 
 }  // namespace
+
+namespace {
+
+// Silent resting pairs far below, so that the few pairs the cases move are a small part
+// of the list and the world judges them alone.
+void Crowd(SequenceWorld& w) {
+  for (int j = 0; j < 24; ++j) {
+    SceneObject* f = w.scene->CreateObject("CrowdFixture");
+    f->SetLocalPosition({2.0f * static_cast<float>(j), -50});
+    f->AddComponent<Quiet>();
+    f->AddComponent<BoxCollider2D>();
+    SceneObject* s = w.scene->CreateObject("CrowdSensor");
+    s->SetLocalPosition({2.0f * static_cast<float>(j), -49.8f});
+    s->AddComponent<Rigidbody2D>()->SetBodyType(RigidbodyType2D::Kinematic);
+    s->AddComponent<Quiet>();
+    auto* c = s->AddComponent<BoxCollider2D>();
+    c->size = {0.5f, 0.5f};
+    c->isTrigger = true;
+  }
+}
+
+auto WakeWanting() {
+  return [](SequenceWorld& w) {
+    Ear(w).wants = true;
+    w.world->WakeTriggerStays(*w["Sensor"]);
+  };
+}
+
+// The crowd; Shelf, a box at (-3, 0); the sleeping pair's Floor and Sensor; what
+// `between` makes; then M, a small kinematic sensor, at `m`. Pairs are listed by the
+// creation order of their first collider: Shelf's come before the Floor-Sensor pair,
+// those of what `between` made after it.
+auto Around(Vector2 m, std::function<void(SequenceWorld&)> between = [](SequenceWorld&) {}) {
+  return [=](SequenceWorld& w) {
+    Crowd(w);
+    w.Obj("Shelf", {-3, 0});
+    w.Box("Shelf", {1, 1});
+    Fixture(w, "Floor", {0, 0}), Sensor(w, {0, 0.4f});
+    between(w);
+    w.Obj("M", m, Body::Kinematic);
+    w.Circle("M", 0.3f, true);
+  };
+}
+
+const std::vector<Sequence>& PartAndJoinSequences() {
+  static const std::vector<Sequence> table = {
+      {"a new pair goes in before a sleeping pair and a resting one",
+       Around({-3, 9},
+              [](SequenceWorld& w) {
+                w.Obj("Lamp", {6, 0});
+                w.Box("Lamp", {1, 1});
+                w.Obj("Moth", {6, 0.4f}, Body::Kinematic);
+                w.Box("Moth", {0.5f, 0.5f}, true);
+              }),
+       {{Nothing(), "Sensor enter Floor, Lamp enter Moth, Moth enter Lamp"},
+        {Nothing(), "Lamp stay Moth, Moth stay Lamp"},
+        {Nothing(), "Lamp stay Moth, Moth stay Lamp"},  // the sleepers are listed, to be kept
+        {Move("M", {-3, 0}), "Shelf enter M, M enter Shelf, Lamp stay Moth, Moth stay Lamp"},
+        {Nothing(), "Shelf stay M, M stay Shelf, Lamp stay Moth, Moth stay Lamp"},
+        {Nothing(), "Shelf stay M, M stay Shelf, Lamp stay Moth, Moth stay Lamp"},
+        {WakeWanting(), "Shelf stay M, M stay Shelf, Sensor stay Floor, Lamp stay Moth, Moth stay Lamp"},
+        {Move("M", {-3, 9}), "Shelf exit M, M exit Shelf, Sensor stay Floor, Lamp stay Moth, Moth stay Lamp"}}},
+
+      // Pebble's enter makes the sleeping pair due in the next step, where M comes near
+      // enough to Shelf for a pair (their fattened boxes meet) without touching it.
+      {"a new pair not touching goes in before a sleeping pair due to be heard",
+       Around({-3, 9},
+              [](SequenceWorld& w) {
+                w.Obj("Pebble", {9, 0.85f}, Body::Kinematic);
+                w.Box("Pebble", {0.5f, 0.5f}, true);
+              }),
+       Asleep({{Nothing(), ""},
+               {Move("Pebble", {0.3f, 0.85f}), "Sensor enter Pebble, Pebble enter Sensor"},
+               {[](SequenceWorld& w) {
+                  Ear(w).wants = true;
+                  w["M"]->SetLocalPosition({-2.15f, 0});
+                },
+                "Sensor stay Floor, Sensor stay Pebble, Pebble stay Sensor"},
+               {Nothing(), "Sensor stay Floor, Sensor stay Pebble, Pebble stay Sensor"}})},
+
+      {"a pair that parts and joins again step after step, a sleeping pair between it and another",
+       Around({-3, 0},
+              [](SequenceWorld& w) {
+                w.Obj("Bin", {3, 0});
+                w.Box("Bin", {1, 1});
+              }),
+       {{Nothing(), "Shelf enter M, M enter Shelf, Sensor enter Floor"},
+        {Nothing(), "Shelf stay M, M stay Shelf"},
+        {Nothing(), "Shelf stay M, M stay Shelf"},
+        {[](SequenceWorld& w) {
+           w["M"]->SetLocalPosition({3, 0});
+           WakeWanting()(w);
+         },
+         "Shelf exit M, M exit Shelf, Sensor stay Floor, Bin enter M, M enter Bin"},
+        {Move("M", {-3, 0}), "Shelf enter M, M enter Shelf, Sensor stay Floor, Bin exit M, M exit Bin"},
+        {Move("M", {3, 0}), "Shelf exit M, M exit Shelf, Sensor stay Floor, Bin enter M, M enter Bin"},
+        {Wants(false), "Bin stay M, M stay Bin"},
+        {Move("M", {-3, 0}), "Shelf enter M, M enter Shelf, Bin exit M, M exit Bin"},
+        {WakeWanting(), "Shelf stay M, M stay Shelf, Sensor stay Floor"}}},
+
+      {"a sleeping pair parts and joins again", Around({-3, 9}),
+       Asleep({{Move("Sensor", {5, 0.4f}), "Sensor exit Floor"},
+               {Move("Sensor", {0, 0.4f}), "Sensor enter Floor"},
+               {Nothing(), ""},
+               {WakeWanting(), "Sensor stay Floor"}})},
+
+      {"a parted pair's collider leaves the world and comes back", Around({-3, 0}),
+       {{Nothing(), "Shelf enter M, M enter Shelf, Sensor enter Floor"},
+        {Move("M", {-3, 6}), "Shelf exit M, M exit Shelf"},
+        {[](SequenceWorld& w) { w["M"]->GetComponent<CircleCollider2D>()->SetEnabled(false); }, ""},
+        {[](SequenceWorld& w) {
+           w["M"]->GetComponent<CircleCollider2D>()->SetEnabled(true);
+           w["M"]->SetLocalPosition({-3, 0});
+         },
+         "Shelf enter M, M enter Shelf"},
+        {Nothing(), "Shelf stay M, M stay Shelf"}}},
+  };
+  return table;
+}
+
+TEST(ContactSequences, PairsThatPartOrJoinAmongManyKeepTheirSequences) { Play(PartAndJoinSequences()); }
+
+}  // namespace

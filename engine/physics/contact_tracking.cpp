@@ -149,6 +149,7 @@ void PhysicsWorld::Impl::InsertContacts() {
     end = at;
   }
   for (uint32_t& t : touchingTriggers) t = Shifted(t);
+  ++touchingVersion;
   for (Event& e : sleepers) e.contact = Shifted(e.contact);
   for (uint32_t& p : joinedPlaces) p = Shifted(p);
   for (uint32_t j = 0; j < insertedBefore.size(); ++j) joinedPlaces.push_back(insertedBefore[j] + j);
@@ -258,6 +259,42 @@ bool PhysicsWorld::Impl::UpdateMovedContacts() {
   keepSleepers = sleepersMadeAt == sleepChanges;
   for (uint32_t i : retest) keepSleepers = keepSleepers && !contacts[i].asleep;
   if (!keepSleepers) ClearSleepers();
+  if (keepSleepers && awakeMadeAt == sleepChanges && awakeVersion == touchingVersion) {
+    // The sleepers stay listed: only the awake touching triggers hear stays, merged in
+    // list order with the judged pairs; the touching list changes only if one of those
+    // began or ended touching.
+    bool changed = false;
+    size_t t = 0;
+    for (uint32_t i : retest) {
+      for (; t < awakeTouching.size() && awakeTouching[t] < i; ++t) TellStay(awakeTouching[t]);
+      if (t < awakeTouching.size() && awakeTouching[t] == i) ++t;
+      Contact& c = contacts[i];
+      if (c.parted) continue;
+      const bool was = c.touching && c.trigger;
+      if (!Judge(c, i)) {
+        Part(i);
+        changed = changed || was;
+        continue;
+      }
+      changed = changed || was != (c.touching && c.trigger);
+    }
+    for (; t < awakeTouching.size(); ++t) TellStay(awakeTouching[t]);
+    if (changed) {
+      touchingScratch.clear();
+      size_t k = 0;
+      for (uint32_t i : retest) {
+        for (; k < touchingTriggers.size() && touchingTriggers[k] < i; ++k) touchingScratch.push_back(touchingTriggers[k]);
+        if (k < touchingTriggers.size() && touchingTriggers[k] == i) ++k;
+        if (contacts[i].touching && contacts[i].trigger) touchingScratch.push_back(i);
+      }
+      touchingScratch.insert(touchingScratch.end(), touchingTriggers.begin() + static_cast<std::ptrdiff_t>(k),
+                             touchingTriggers.end());
+      touchingTriggers.swap(touchingScratch);
+      ++touchingVersion;
+      ListAwakeTouching();
+    }
+    return true;
+  }
   // Judged pairs and the untouched touching triggers, merged in list order.
   touchingScratch.clear();
   size_t t = 0;
@@ -280,7 +317,18 @@ bool PhysicsWorld::Impl::UpdateMovedContacts() {
     touchingScratch.push_back(touchingTriggers[t]);
   }
   touchingTriggers.swap(touchingScratch);
+  ++touchingVersion;
+  ListAwakeTouching();
   return true;
+}
+
+// Judged pairs are awake; the others keep the flag the last listing saw.
+void PhysicsWorld::Impl::ListAwakeTouching() {
+  awakeTouching.clear();
+  for (uint32_t i : touchingTriggers)
+    if (!contacts[i].asleep) awakeTouching.push_back(i);
+  awakeMadeAt = sleepChanges;
+  awakeVersion = touchingVersion;
 }
 
 void PhysicsWorld::Impl::IndexContactsBySlot() {
@@ -323,6 +371,7 @@ void PhysicsWorld::Impl::UpdateContacts() {
     ClearSleepers();
     keepSleepers = false;
     touchingTriggers.clear();
+    ++touchingVersion;
     size_t w = 0;
     for (size_t i = 0; i < contacts.size(); ++i) {
       if (contacts[i].parted) continue;  // told when it parted

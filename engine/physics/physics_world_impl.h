@@ -248,6 +248,12 @@ struct PhysicsWorld::Impl final : TransformObserver {
   bool staysValid = false;
   std::vector<uint32_t> touchingTriggers;  // list places, ascending
   std::vector<uint32_t> touchingScratch;
+  // The awake ones among them, while no pair fell asleep or woke and the touching list
+  // did not change since: a step that keeps its sleepers tells only these.
+  std::vector<uint32_t> awakeTouching;
+  uint64_t touchingVersion = 0;  // moves with every change of touchingTriggers
+  uint64_t awakeMadeAt = UINT64_MAX, awakeVersion = UINT64_MAX;
+  void ListAwakeTouching();
   std::vector<uint32_t> retest;
   std::vector<uint32_t> slotContactStart, slotContacts, slotContactFill;
   bool indexValid = false;  // the index by slot matches the list (staysValid says the rest)

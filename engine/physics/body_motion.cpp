@@ -25,6 +25,11 @@ float Dot(Vector2 a, Vector2 b) { return a.x * b.x + a.y * b.y; }
 void PhysicsWorld::Impl::Integrate(Vector2 g, float dt) {
   for (Rigidbody2D* b : bodies) {
     b->stepPush_ = {};
+    // Most bodies rest with nothing asked of them: a kinematic or static body that is not
+    // moving and has no target goes nowhere (gravity moves only dynamic ones).
+    if (!b->moveTarget_ && b->bodyType() != RigidbodyType2D::Dynamic && b->velocity.x == 0 && b->velocity.y == 0 &&
+        b->angularVelocity == 0)
+      continue;
     if (!b->enabled() || !b->simulated) continue;
     SceneObject* o = b->gameObject();
     if (b->moveTarget_) {

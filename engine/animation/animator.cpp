@@ -144,6 +144,7 @@ struct Animator::Playback {
   // end: the same question gets the same answer until one of them changes.
   int unreadyState = -1;
   uint32_t unreadyVersion = 0;
+  bool Unready() const { return unreadyState == state && unreadyVersion == valuesVersion; }
   int state = -1;
   double time = 0;
   bool entered = false;
@@ -455,10 +456,9 @@ bool Animator::Allowed(int transition) const {
 }
 
 // The first transition that may be taken now, before time moves: conditions only, or an
-// exit time a non-looping clip has already reached.
+// exit time a non-looping clip has already reached. Not asked while Unready().
 int Animator::ReadyTransition() const {
   Playback& p = *p_;
-  if (p.unreadyState == p.state && p.unreadyVersion == p.valuesVersion) return -1;
   const AnimatorController& c = *p.bound;
   const AnimatorState& st = c.states()[p.state];
   const AnimationClip* clip = st.clip >= 0 ? &c.clips()[st.clip] : nullptr;
@@ -573,7 +573,7 @@ void Animator::Advance(float deltaTime) {
   };
   for (;;) {
     if (!capped) {
-      int t = ReadyTransition();
+      int t = p.Unready() ? -1 : ReadyTransition();
       if (t >= 0 && !cap()) {
         Take(t);
         ++taken;
@@ -581,24 +581,26 @@ void Animator::Advance(float deltaTime) {
       }
     }
     if (remaining <= 0) break;
-    double stateSpeed = c.states()[p.state].speed;
+    const AnimatorState& st = c.states()[p.state];
+    double stateSpeed = st.speed;
     if (stateSpeed <= 0) break;
     double t0 = p.time, t1 = t0 + remaining * stateSpeed, at = 0;
-    int t = capped ? -1 : CrossingTransition(t0, t1, at);
+    int t = capped || st.exitTransitions.empty() ? -1 : CrossingTransition(t0, t1, at);
+    const bool events = st.clip >= 0 && !c.clips()[st.clip].events.empty();
     if (t >= 0 && !cap()) {
-      CollectEvents(t0, at);
+      if (events) CollectEvents(t0, at);
       p.time = at;
       remaining -= (at - t0) / stateSpeed;
       Take(t);
       ++taken;
       continue;
     }
-    CollectEvents(t0, t1);
+    if (events) CollectEvents(t0, t1);
     p.time = t1;
     break;
   }
   ApplyPose();
-  DispatchEvents();
+  if (!p.events.empty()) DispatchEvents();
 }
 
 void Animator::ApplyPose() {

@@ -653,15 +653,15 @@ void Animator::ApplyPose() {
   float t = LocalTime(clip, p.time);
   // Written every step, a held value too: game code or a tween may have moved it since,
   // and the clip has the last word. Unchanged values leave the object unmarked.
-  uint32_t c = 0;
+  uint32_t next = 0;  // channel
   for (const Playback::Run& run : b.runs) {
     SceneObject* o = p.targets[run.target].get();
     if (!o) {
-      c = run.end;
+      next = run.end;
       continue;
     }
-    for (; c < run.end; ++c) {
-      Playback::Channel& ch = b.channels[c];
+    for (; next < run.end; ++next) {
+      Playback::Channel& ch = b.channels[next];
       WriteProperty(*o, ch.curve->property, ch.curve->Sample(t, ch.cursor), ch.curve->axes);
     }
   }

@@ -1,6 +1,7 @@
 #include "engine/animation/animator.h"
 
 #include <cmath>
+#include <limits>
 
 #include "engine/animation/animation_event_receiver.h"
 #include "engine/animation/animation_system.h"
@@ -27,10 +28,11 @@ void WarnOnce(const AnimatorController& c, const std::string& key, const std::st
 
 std::string ObjectLabel(const SceneObject* o) { return o ? Quoted(o->Path()) : std::string("nothing"); }
 
-void Merge(Vector3& into, Vector3 v, uint8_t axes) {
+Vector3 Merged(Vector3 into, Vector3 v, uint8_t axes) {
   if (axes & kAxisX) into.x = v.x;
   if (axes & kAxisY) into.y = v.y;
   if (axes & kAxisZ) into.z = v.z;
+  return into;
 }
 
 Vector3 ReadProperty(const SceneObject& o, AnimatedProperty p) {
@@ -42,14 +44,25 @@ Vector3 ReadProperty(const SceneObject& o, AnimatedProperty p) {
   return {};
 }
 
-void WriteProperty(SceneObject& o, AnimatedProperty p, Vector3 v, uint8_t axes) {
-  Vector3 cur = ReadProperty(o, p);
-  Merge(cur, v, axes);
+// The object's setters leave it alone (unmarked) when the merged value is what it holds.
+// Inlined into the pose loop, where the call cost about as much as the write.
+[[gnu::always_inline]] inline void WriteProperty(SceneObject& o, AnimatedProperty p, Vector3 v, uint8_t axes) {
   switch (p) {
-    case AnimatedProperty::LocalPosition: o.SetLocalPosition(cur); break;
-    case AnimatedProperty::LocalEulerAngles: o.SetLocalEulerAngles(cur); break;
-    case AnimatedProperty::LocalScale: o.SetLocalScale(cur); break;
+    case AnimatedProperty::LocalPosition: o.SetLocalPosition(Merged(o.localPosition(), v, axes)); break;
+    case AnimatedProperty::LocalEulerAngles: o.SetLocalEulerAngles(Merged(o.localEulerAngles(), v, axes)); break;
+    case AnimatedProperty::LocalScale: o.SetLocalScale(Merged(o.localScale(), v, axes)); break;
   }
+}
+
+// fmod(x, period) for x >= 0, to the bit, at a fraction of its cost. The remainder is x
+// less a whole number n of periods and is representable, so fma, rounding x - n * period
+// once, gives it exactly; x / period rounded may make n one too many, never too few.
+double Wrap(double x, double period) {
+  if (x < period) return x;
+  const double n = std::trunc(x / period);
+  if (!(n < 0x1p52)) return std::fmod(x, period);  // past that n itself is not exact
+  const double r = std::fma(-n, period, x);
+  return r < 0 ? std::fma(-(n - 1), period, x) : r;
 }
 
 // The clip's own time at state time `t`: wrapped when it loops, held at the end when not.
@@ -57,9 +70,9 @@ float LocalTime(const AnimationClip& clip, double t) {
   if (clip.length <= 0) return 0;
   if (clip.loop && clip.loopStart > 0 && t >= clip.length) {
     const double from = clip.loopStart, period = clip.length - from;
-    return static_cast<float>(from + std::fmod(t - from, period));
+    return static_cast<float>(from + Wrap(t - from, period));
   }
-  if (clip.loop) return static_cast<float>(std::fmod(t, static_cast<double>(clip.length)));
+  if (clip.loop) return static_cast<float>(Wrap(t, static_cast<double>(clip.length)));
   return static_cast<float>(std::min(t, static_cast<double>(clip.length)));
 }
 
@@ -89,12 +102,29 @@ struct Animator::Playback {
     int target;
     bool rest;
   };
+  // A transform curve of a clip and where its keys were last searched.
+  struct Channel {
+    const TransformCurve* curve;  // in `bound`
+    int cursor = 0;
+  };
+  // A sprite or active curve: its slot, the key in force last written (-1 after entry)
+  // and where its keys were last searched.
+  struct StepChannel {
+    int slot;
+    int last = -1;
+    int cursor = 0;
+  };
+  // The objects a clip's curves move, each with the end of its run in `channels`: one
+  // look at whether the object lives serves all of its curves.
+  struct Run {
+    int target;
+    uint32_t end;
+  };
   struct BoundClip {
     std::vector<int> curves;        // transform slot of each curve
-    std::vector<int> sprites;       // sprite slot of each sprite curve
-    std::vector<int> active;        // active slot of each active curve
-    std::vector<int> lastSprite;    // key in force last written, -1 after entry
-    std::vector<int> lastActive;
+    std::vector<Channel> channels;  // the curves, those of one object side by side
+    std::vector<Run> runs;
+    std::vector<StepChannel> sprites, active;
     // Slots the controller animates and this clip does not: they go back to rest on entry.
     std::vector<int> restTransforms, restSprites, restActive;
   };
@@ -114,9 +144,14 @@ struct Animator::Playback {
   // end: the same question gets the same answer until one of them changes.
   int unreadyState = -1;
   uint32_t unreadyVersion = 0;
+  bool Unready() const { return unreadyState == state && unreadyVersion == valuesVersion; }
   int state = -1;
   double time = 0;
   bool entered = false;
+  uint32_t entries = 0;  // moves with every Enter
+  // No sprite or active key of the state's clip comes between these clip times (the end
+  // left out): a step in there has none of them to write. Empty after an entry.
+  float quietFrom = 0, quietUntil = 0;
   bool warnedRing = false;
   // Reached, not yet delivered: names in the bound controller's clips, which `bound` keeps.
   std::vector<const std::string*> events;
@@ -179,7 +214,7 @@ struct Animator::Playback {
           sprites.push_back({field, life, *field});
           slot = static_cast<int>(sprites.size() - 1);
         }
-        b.sprites.push_back(slot);
+        b.sprites.push_back({slot});
         // Swapped in later: the renderer rasterises them ahead of the frame that shows one.
         for (const SpriteKey& k : curve.keys) SpriteLibrary::Instance().Expect(k.sprite.name);
       }
@@ -194,21 +229,38 @@ struct Animator::Playback {
           actives.push_back({t, o->activeSelf()});
           slot = static_cast<int>(actives.size() - 1);
         }
-        b.active.push_back(slot);
+        b.active.push_back({slot});
       }
-      b.lastSprite.assign(b.sprites.size(), -1);
-      b.lastActive.assign(b.active.size(), -1);
+      LayOut(clip, b);
     }
-    auto others = [](size_t count, const std::vector<int>& mine, std::vector<int>& out) {
+    auto others = [](size_t count, const auto& mine, auto slotOf, std::vector<int>& out) {
       for (size_t s = 0; s < count; ++s)
-        if (std::find(mine.begin(), mine.end(), static_cast<int>(s)) == mine.end()) out.push_back(static_cast<int>(s));
+        if (std::none_of(mine.begin(), mine.end(), [&](const auto& m) { return slotOf(m) == static_cast<int>(s); }))
+          out.push_back(static_cast<int>(s));
     };
+    auto self = [](int s) { return s; };
+    auto ofStep = [](const StepChannel& step) { return step.slot; };
     for (BoundClip& b : clips) {
-      others(transforms.size(), b.curves, b.restTransforms);
-      others(sprites.size(), b.sprites, b.restSprites);
-      others(actives.size(), b.active, b.restActive);
+      others(transforms.size(), b.curves, self, b.restTransforms);
+      others(sprites.size(), b.sprites, ofStep, b.restSprites);
+      others(actives.size(), b.active, ofStep, b.restActive);
     }
     return true;
+  }
+
+  // Lays the clip's curves out object by object, in the order the objects first come.
+  void LayOut(const AnimationClip& clip, BoundClip& b) {
+    std::vector<bool> placed(clip.curves.size());
+    for (size_t i = 0; i < clip.curves.size(); ++i) {
+      if (placed[i]) continue;
+      const int target = transforms[b.curves[i]].target;
+      for (size_t j = i; j < clip.curves.size(); ++j)
+        if (!placed[j] && transforms[b.curves[j]].target == target) {
+          placed[j] = true;
+          b.channels.push_back({&clip.curves[j]});
+        }
+      b.runs.push_back({target, static_cast<uint32_t>(b.channels.size())});
+    }
   }
 };
 
@@ -404,10 +456,9 @@ bool Animator::Allowed(int transition) const {
 }
 
 // The first transition that may be taken now, before time moves: conditions only, or an
-// exit time a non-looping clip has already reached.
+// exit time a non-looping clip has already reached. Not asked while Unready().
 int Animator::ReadyTransition() const {
   Playback& p = *p_;
-  if (p.unreadyState == p.state && p.unreadyVersion == p.valuesVersion) return -1;
   const AnimatorController& c = *p.bound;
   const AnimatorState& st = c.states()[p.state];
   const AnimationClip* clip = st.clip >= 0 ? &c.clips()[st.clip] : nullptr;
@@ -468,6 +519,8 @@ void Animator::Enter(int state) {
   p.state = state;
   p.time = 0;
   p.entered = true;
+  ++p.entries;
+  p.quietUntil = p.quietFrom;
   int clip = p.bound->states()[state].clip;
   if (clip < 0) return;
   for (const AnimationEventKey& e : p.bound->clips()[clip].events)
@@ -520,7 +573,7 @@ void Animator::Advance(float deltaTime) {
   };
   for (;;) {
     if (!capped) {
-      int t = ReadyTransition();
+      int t = p.Unready() ? -1 : ReadyTransition();
       if (t >= 0 && !cap()) {
         Take(t);
         ++taken;
@@ -528,24 +581,26 @@ void Animator::Advance(float deltaTime) {
       }
     }
     if (remaining <= 0) break;
-    double stateSpeed = c.states()[p.state].speed;
+    const AnimatorState& st = c.states()[p.state];
+    double stateSpeed = st.speed;
     if (stateSpeed <= 0) break;
     double t0 = p.time, t1 = t0 + remaining * stateSpeed, at = 0;
-    int t = capped ? -1 : CrossingTransition(t0, t1, at);
+    int t = capped || st.exitTransitions.empty() ? -1 : CrossingTransition(t0, t1, at);
+    const bool events = st.clip >= 0 && !c.clips()[st.clip].events.empty();
     if (t >= 0 && !cap()) {
-      CollectEvents(t0, at);
+      if (events) CollectEvents(t0, at);
       p.time = at;
       remaining -= (at - t0) / stateSpeed;
       Take(t);
       ++taken;
       continue;
     }
-    CollectEvents(t0, t1);
+    if (events) CollectEvents(t0, t1);
     p.time = t1;
     break;
   }
   ApplyPose();
-  DispatchEvents();
+  if (!p.events.empty()) DispatchEvents();
 }
 
 void Animator::ApplyPose() {
@@ -588,33 +643,57 @@ void Animator::ApplyPose() {
     restore(ci >= 0 ? &p.clips[ci] : nullptr);
     if (generation != generation_) return;
     if (ci >= 0) {
-      std::fill(p.clips[ci].lastSprite.begin(), p.clips[ci].lastSprite.end(), -1);
-      std::fill(p.clips[ci].lastActive.begin(), p.clips[ci].lastActive.end(), -1);
+      for (auto& c : p.clips[ci].sprites) c.last = -1;
+      for (auto& c : p.clips[ci].active) c.last = -1;
     }
   }
   if (ci < 0) return;
   const AnimationClip& clip = p.bound->clips()[ci];
   Playback::BoundClip& b = p.clips[ci];
   float t = LocalTime(clip, p.time);
-  for (size_t i = 0; i < clip.curves.size(); ++i) {
-    const Playback::TransformSlot& slot = p.transforms[b.curves[i]];
-    if (SceneObject* o = p.targets[slot.target].get())
-      WriteProperty(*o, slot.property, clip.curves[i].Sample(t), clip.curves[i].axes);
+  // Written every step, a held value too: game code or a tween may have moved it since,
+  // and the clip has the last word. Unchanged values leave the object unmarked.
+  uint32_t next = 0;  // channel
+  for (const Playback::Run& run : b.runs) {
+    SceneObject* o = p.targets[run.target].get();
+    if (!o) {
+      next = run.end;
+      continue;
+    }
+    for (; next < run.end; ++next) {
+      Playback::Channel& ch = b.channels[next];
+      WriteProperty(*o, ch.curve->property, ch.curve->Sample(t, ch.cursor), ch.curve->axes);
+    }
   }
+  if (t >= p.quietFrom && t < p.quietUntil) return;
+  // Until the first of the keys after those in force, nothing here changes.
+  float until = std::numeric_limits<float>::infinity();
+  auto seek = [&](const auto& keys, Playback::StepChannel& ch) {
+    int k = StepKeyIndex(keys, t, ch.cursor);
+    if (k + 1 < static_cast<int>(keys.size())) until = std::min(until, keys[k + 1].time);
+    return k;
+  };
   for (size_t i = 0; i < clip.sprites.size(); ++i) {
-    int k = StepKeyIndex(clip.sprites[i].keys, t);
-    if (k == b.lastSprite[i]) continue;
-    b.lastSprite[i] = k;
-    const Playback::SpriteSlot& slot = p.sprites[b.sprites[i]];
+    Playback::StepChannel& ch = b.sprites[i];
+    int k = seek(clip.sprites[i].keys, ch);
+    if (k == ch.last) continue;
+    ch.last = k;
+    const Playback::SpriteSlot& slot = p.sprites[ch.slot];
     if (!slot.life.expired()) *slot.field = clip.sprites[i].keys[k].sprite;
   }
-  for (size_t i = 0; i < clip.active.size() && generation == generation_; ++i) {
-    int k = StepKeyIndex(clip.active[i].keys, t);
-    if (k == b.lastActive[i]) continue;
-    b.lastActive[i] = k;
+  const uint32_t entries = p.entries;
+  for (size_t i = 0; i < clip.active.size(); ++i) {
+    Playback::StepChannel& ch = b.active[i];
+    int k = seek(clip.active[i].keys, ch);
+    if (k == ch.last) continue;
+    ch.last = k;
     if (!keep) keep = p.bound;
-    if (SceneObject* o = p.targets[p.actives[b.active[i]].target].get()) o->SetActive(clip.active[i].keys[k].active);
+    if (SceneObject* o = p.targets[p.actives[ch.slot].target].get()) o->SetActive(clip.active[i].keys[k].active);
+    if (generation != generation_) return;
   }
+  // A switch's code may have entered a state meanwhile; then the next step looks again.
+  p.quietFrom = t;
+  p.quietUntil = p.entries == entries ? until : t;
 }
 
 void Animator::DispatchEvents() {

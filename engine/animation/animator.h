@@ -16,6 +16,10 @@
 //   clip of the controller animates and this one does not goes back to the value it had
 //   when the animator bound (so a state only keys what it changes). Nothing else of the
 //   object is ever touched.
+// - A step costs what changes: a curve that holds one value is a comparison with what the
+//   object holds (written back only when something else moved it), keys are found from
+//   where the last step found them, and sprite and active keys are not looked at again
+//   before the next of them comes.
 // - Events are collected while time passes (an event at the start of a clip fires on
 //   entering the state, one at its end when the end is reached; each once per pass of a
 //   looping clip) and delivered after the step, in order, to the object's

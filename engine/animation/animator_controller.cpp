@@ -27,6 +27,20 @@ const json* Member(const json& object, std::string_view key) {
   return it == object.end() ? nullptr : &*it;
 }
 
+// Whether every sample of these keys is the first one's value to the bit. A sample between
+// two keys is a + (b - a) * f: that gives a back when b == a, unless a is not finite or -0
+// (-0 + 0 is +0).
+bool IsConstant(const std::vector<TransformKey>& keys) {
+  if (keys.size() == 1) return true;
+  const Vector3 v = keys.front().value;
+  for (float f : {v.x, v.y, v.z})
+    if (!std::isfinite(f) || (f == 0 && std::signbit(f))) return false;
+  auto same = [](float a, float b) { return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b); };
+  return std::all_of(keys.begin(), keys.end(), [&](const TransformKey& k) {
+    return same(k.value.x, v.x) && same(k.value.y, v.y) && same(k.value.z, v.z);
+  });
+}
+
 }  // namespace
 
 std::string_view AnimatedPropertyName(AnimatedProperty p) {
@@ -403,6 +417,7 @@ class AnimatorControllerReader {
     bool ok = Keys(v, times, [&](const json& value) { return ReadTransformValue(value, curve); });
     if (!ok) return false;
     for (size_t i = 0; i < times.size(); ++i) curve.keys[i].time = times[i];
+    curve.constant = IsConstant(curve.keys);
     clip.curves.push_back(std::move(curve));
     return true;
   }

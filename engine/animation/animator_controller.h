@@ -44,7 +44,13 @@ struct TransformCurve {
   AnimatedProperty property = AnimatedProperty::LocalPosition;
   uint8_t axes = 0;
   std::vector<TransformKey> keys;  // strictly increasing times, at least one
+  // Every sample is the first key's value, bit for bit (set by the reader: keys all
+  // alike, finite and no -0, which a sample between two keys turns into +0).
+  bool constant = false;
   Vector3 Sample(float time) const;
+  // The same sample, its keys searched from `cursor`, where the last search with it
+  // ended (0 to start): time mostly moves on a little from step to step.
+  Vector3 Sample(float time, int& cursor) const;
 };
 
 // Step keys: each value holds from its time to the next key (the first also before it).
@@ -73,6 +79,24 @@ template <typename Key> int StepKeyIndex(const std::vector<Key>& keys, float tim
     else hi = mid;
   }
   return lo > 0 ? lo - 1 : 0;
+}
+// The same index, walked from `cursor` (the last answer, kept by the caller; 0 to start)
+// and left there: forward from it while time moves on, from the first key after a wrap.
+template <typename Key> int StepKeyIndex(const std::vector<Key>& keys, float time, int& cursor) {
+  const int n = static_cast<int>(keys.size());
+  int i = cursor;
+  if (i <= 0 || i >= n || !(keys[i].time <= time)) i = 0;  // NaN too starts again, as above
+  while (i + 1 < n && keys[i + 1].time <= time) ++i;
+  return cursor = i;
+}
+
+inline Vector3 TransformCurve::Sample(float time, int& cursor) const {
+  if (constant || time <= keys.front().time) return keys.front().value;
+  if (time >= keys.back().time) return keys.back().value;
+  // Between the first key and the last: the key found is at or before time, and one follows it.
+  const TransformKey* a = &keys[StepKeyIndex(keys, time, cursor)];
+  const TransformKey* b = a + 1;
+  return Vector3::Lerp(a->value, b->value, (time - a->time) / (b->time - a->time));
 }
 
 // A named operation called on the animated object when the clip's time reaches `time`.

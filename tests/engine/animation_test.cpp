@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <bit>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -333,6 +335,96 @@ TEST_F(AnimatorTest, AHeldValueIsWrittenBackAfterAnyOtherWrite) {
     float t = static_cast<float>(std::fmod(animator->stateTime(), 1.0));
     EXPECT_EQ(std::signbit(At("Arm/Hand").localPosition().x), std::signbit(c->clips()[0].curves[3].Sample(t).x));
   }
+}
+
+// Whatever the steps, small or large, uneven, none, or with restarts, each one shows every
+// curve's sample at the clip's own time to the bit, and the sprite key in force there.
+TEST_F(AnimatorTest, EveryStepShowsTheKeysAtTheClipsOwnTime) {
+  AnimatorControllerPtr c = FromText(R"({
+    "states": [{"name": "Swing", "clip": "swing"}, {"name": "Reach", "clip": "reach"}],
+    "clips": {
+      "swing": {"length": 0.7, "loop": true,
+        "curves": [
+          {"path": "Arm", "property": "localEulerAngles", "keys": [[0, 0], [0.1, 30], [0.35, -20], [0.7, 0]]},
+          {"path": "Body", "property": "localPosition", "keys": [[0.05, [0, 0]], [0.2, [0.5, 0.1]], [0.6, [0, 0.3]]]}
+        ],
+        "sprites": [{"path": "Mouth", "keys": [[0, "mouth_open"], [0.3, "mouth_closed"], [0.5, null]]}]},
+      "reach": {"length": 1.3, "loop": true, "loopStart": 0.4,
+        "curves": [{"path": "Arm", "property": "localEulerAngles", "keys": [[0, 0], [0.4, 80], [0.9, 60], [1.3, 80]]}],
+        "sprites": [{"path": "Mouth", "keys": [[0, "mouth_open"], [0.6, "mouth_closed"]]}]}
+    }
+  })");
+  SceneObject* figure = MakeFigure("Swinger", c);
+  Animator* a = figure->GetComponent<Animator>();
+  SceneObject& arm = *figure->Find("Arm");
+  SceneObject& body = *figure->Find("Body");
+  SpriteRenderer* mouth = figure->Find("Mouth")->GetComponent<SpriteRenderer>();
+  auto bits = [](float f) { return std::bit_cast<uint32_t>(f); };
+  struct Case {
+    const char* what;
+    std::vector<float> steps;  // taken in turn, again and again
+    int frames;
+    int restartEvery = 0;
+  };
+  const Case cases[] = {
+      {"a sixtieth a frame", {1.0f / 60}, 400},
+      {"uneven, some of none", {0.013f, 0.05f, 0, 0.0007f, 0.31f, 0.021f, 0}, 300},
+      {"longer than the clip", {0.9f, 0.3f, 0.05f, 0.29f}, 60},
+      {"restarted every seventh frame", {1.0f / 60, 0.07f}, 200, 7},
+  };
+  for (int state = 0; state < 2; ++state) {
+    const AnimationClip& clip = c->clips()[c->states()[state].clip];
+    for (const Case& k : cases) {
+      SCOPED_TRACE(std::string(c->states()[state].name) + ", " + k.what);
+      a->Play(c->states()[state].name);
+      for (int f = 0; f < k.frames && !HasFailure(); ++f) {
+        if (k.restartEvery && f % k.restartEvery == k.restartEvery - 1) a->Play(c->states()[state].name);
+        else Frames(1, k.steps[f % k.steps.size()]);
+        // The clip's time as the animator has always worked it out.
+        const double st = a->stateTime(), from = clip.loopStart;
+        const float t = static_cast<float>(from > 0 && st >= clip.length ? from + std::fmod(st - from, clip.length - from)
+                                                                         : std::fmod(st, static_cast<double>(clip.length)));
+        EXPECT_EQ(bits(arm.localEulerAngles().z), bits(clip.curves[0].Sample(t).z)) << "at " << t;
+        if (clip.curves.size() > 1) {
+          EXPECT_EQ(bits(body.localPosition().x), bits(clip.curves[1].Sample(t).x)) << "at " << t;
+          EXPECT_EQ(bits(body.localPosition().y), bits(clip.curves[1].Sample(t).y)) << "at " << t;
+        }
+        EXPECT_EQ(mouth->sprite, clip.sprites[0].keys[StepKeyIndex(clip.sprites[0].keys, t)].sprite) << "at " << t;
+      }
+    }
+  }
+}
+
+// Turns a state on in the figure's animator when its object is switched on.
+struct PlayOnEnable : ComponentBase<PlayOnEnable> {
+  static constexpr const char* kTypeName = "PlayOnEnable";
+  Animator* animator = nullptr;
+  std::string state;
+  void OnEnable() override { animator->Play(state); }
+};
+
+// A clip switches an object on whose code enters another state right there, inside the
+// pose: that state's keys still come at their times.
+TEST_F(AnimatorTest, AStateEnteredByCodeASwitchRunsKeepsItsKeysOnTime) {
+  AnimatorControllerPtr c = FromText(R"({
+    "states": [{"name": "Wait"}, {"name": "Show", "clip": "show"}, {"name": "Talk", "clip": "talk"}],
+    "clips": {
+      "show": {"length": 1, "active": [{"path": "Crumbs", "keys": [[0, true]]}]},
+      "talk": {"length": 1, "active": [{"path": "Crumbs", "keys": [[0, true]]}],
+        "sprites": [{"path": "Mouth", "keys": [[0, "mouth_open"], [0.1, "mouth_closed"]]}]}
+    }
+  })");
+  SceneObject* figure = MakeFigure("Talker", c);
+  Animator* a = figure->GetComponent<Animator>();
+  PlayOnEnable* player = figure->Find("Crumbs")->AddComponent<PlayOnEnable>();
+  player->animator = a;
+  player->state = "Talk";
+  SpriteRenderer* mouth = figure->Find("Mouth")->GetComponent<SpriteRenderer>();
+  a->Play("Show");
+  EXPECT_TRUE(a->IsInState("Talk"));
+  EXPECT_EQ(mouth->sprite.name, "mouth_open");
+  Frames(1);  // 0.125 into Talk
+  EXPECT_EQ(mouth->sprite.name, "mouth_closed");
 }
 
 // --- time ---

@@ -60,8 +60,12 @@ void Deliver(const Touch& touch, SceneObject* object) {
 // floor or fixture it has left (the bus view would leave it on the road).
 bool CarriedOffItsSpot(const SceneObject& object, const DraggingObjectModel& entry) {
   constexpr float kSameSpot = 0.01f;
-  Vector3 d = object.position() - entry.takenAt;
-  return d.x * d.x + d.y * d.y > kSameSpot * kSameSpot;
+  auto moved = [](Vector3 d) { return d.x * d.x + d.y * d.y > kSameSpot * kSameSpot; };
+  if (moved(object.position() - entry.takenAt)) return true;
+  // What it rested on went elsewhere (a plate carried away by another finger): put back,
+  // it would hang where it is, far from its plate, and go wherever the plate went.
+  return !entry.restingParentLife.expired() && entry.restingParent &&
+         moved(entry.restingParent->position() - entry.restingParentAt);
 }
 
 }  // namespace
@@ -203,6 +207,7 @@ void DragAndDropWithMultipleTouch::PickUp(const Touch& touch, Vector3 fingerPoin
     if (restingParent) {
       entry.restingParent = restingParent;
       entry.restingParentLife = restingParent->lifeToken();
+      entry.restingParentAt = restingParent->position();
     }
     return;
   }

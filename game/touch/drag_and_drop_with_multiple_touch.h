@@ -63,6 +63,9 @@ struct DraggingObjectModel {
   // props only from above).
   engine::SceneObject* restingParent = nullptr;
   std::weak_ptr<const void> restingParentLife;
+  // Where that rested at pick-up: a prop it rested on may be carried off by another
+  // finger meanwhile, and the tapped prop is then let go where it is.
+  engine::Vector3 restingParentAt;
   // Tells this entry from a later one of the same finger.
   std::uint64_t serial = 0;
   // Expires when the held object is gone; such an entry is dropped.

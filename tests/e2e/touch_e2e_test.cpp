@@ -430,3 +430,32 @@ TEST(TouchEndToEnd, APropHeldStillWhileTheRowScrollsLandsWhereTheFingerLetsGo) {
     EXPECT_EQ(e2e::RestsAsRecorded(p.dumps.at("landed"), "MOVABLE_OBJECTS", *landed), "");
   }
 }
+
+// A prop taken off a plate and held still while another finger carries the plate away
+// and lets it go: lifted, the prop is let go where it is and lands on the floor under
+// it. Put back on the plate, it hung where it was, far from the plate, and fell with it
+// below every floor.
+TEST(TouchEndToEnd, APropHeldStillWhileItsPlateIsCarriedOffLandsWhereItIs) {
+  const std::string plate = "SectionsContainer/Classroom/Layer2/FruitPlate";
+  const std::string banana = plate + "/FruitBanana";
+  Played p = Play(kScreens[1], "frames 10\ncamera @SectionsContainer/Classroom\nframes 2\ndump start\ndown 0 @" + banana +
+                                   "\ndown 1 @" + plate + Plus(0.5, -0.05) + "\nmove 1 @SectionsContainer/Classroom" + Plus(3, 1) +
+                                   " frames 10\nup 1\nwait 1.5\nup 0\nwait 2\ndump landed\n");
+  ASSERT_EQ(p.run.exitCode, 0) << p.run.log;
+  const json& start = p.Object("start", banana);
+  const json& plateStart = p.Object("start", plate);
+  const json* landed = nullptr;
+  const json* plateLanded = nullptr;
+  for (const json& o : p.dumps.at("landed")["objects"]) {
+    if (o.value("id", json()) == start["id"]) landed = &o;
+    if (o.value("id", json()) == plateStart["id"]) plateLanded = &o;
+  }
+  ASSERT_NE(landed, nullptr);
+  ASSERT_NE(plateLanded, nullptr);
+  ASSERT_GT(X(*plateLanded), X(plateStart) + 5);  // the other finger took the plate away
+  EXPECT_NE((*landed)["parent"], (*plateLanded)["path"]);
+  EXPECT_NEAR(X(*landed), X(start), 0.5);
+  EXPECT_GT(Y(*landed), Y(start) - 1.5);  // on the floor under it
+  EXPECT_EQ(landed->value("tag", ""), "TAG_OBJECT_MOVABLE");
+  EXPECT_EQ(e2e::RestsAsRecorded(p.dumps.at("landed"), "MOVABLE_OBJECTS", *landed), "");
+}

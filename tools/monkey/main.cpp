@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <iostream>
@@ -176,10 +177,16 @@ std::vector<std::string> ShrinkScript(const std::vector<std::string>& lines, con
   return assemble(removable);
 }
 
+// Makes the folder it goes in first: a script said to be written must be there.
 bool WriteFile(const std::string& path, const std::string& text) {
+  std::error_code ec;
+  const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+  if (!folder.empty()) std::filesystem::create_directories(folder, ec);
   std::ofstream f(path, std::ios::trunc);
   f << text;
-  return static_cast<bool>(f.flush());
+  if (f.flush()) return true;
+  std::printf("cannot write %s\n", path.c_str());
+  return false;
 }
 
 struct Totals {
@@ -283,8 +290,8 @@ Totals Run(const Options& o, const Screen& s, long events, size_t index) {
         std::string text = Header(o, s, file) + "\n" + monkey::ScriptText(small) + "# here: " +
                            monkey::Describe(first) + "\n# school_monkey --replay " + file + " --seed " +
                            std::to_string(o.seed) + " --sizes " + s.Text() + " checks it\n";
-        WriteFile(file, text);
-        std::printf("%s: %zu lines of %zu reproduce it: %s\n", s.Text().c_str(), small.size(), lines.size(), file.c_str());
+        if (WriteFile(file, text))
+          std::printf("%s: %zu lines of %zu reproduce it: %s\n", s.Text().c_str(), small.size(), lines.size(), file.c_str());
       }
       std::fflush(stdout);
     }
@@ -318,7 +325,7 @@ int ShrinkFile(const Options& o) {
   }
   std::vector<std::string> small = ShrinkScript(lines, o.sizes.front(), o, fault);
   std::string file = o.shrink + ".min";
-  WriteFile(file, Header(o, o.sizes.front(), file) + "\n" + monkey::ScriptText(small));
+  if (!WriteFile(file, Header(o, o.sizes.front(), file) + "\n" + monkey::ScriptText(small))) return 1;
   std::printf("%zu lines of %zu: %s\n", small.size(), lines.size(), file.c_str());
   return 0;
 }

@@ -22,34 +22,7 @@ size_t PhysicsWorld::Impl::FindContact(const Key& ka, const Key& kb) const {
   return SIZE_MAX;
 }
 
-namespace {
-
-// Well inside: farther from every edge than any rounding of the exact test.
-constexpr float kInsideMargin = 1e-4f;
-
-// A point of one shape well inside a piece of the other: they overlap, and that is far
-// cheaper to see than their distance (a prop in a hand, a hand over the bin).
-bool WellInside(const b2Vec2& p, const Slot& s) {
-  if (s.circle) {
-    const float r = s.circleShape.m_radius - kInsideMargin;
-    return r > 0 && b2DistanceSquared(p, s.circleShape.m_p) < r * r;
-  }
-  for (const b2PolygonShape& poly : s.polys) {
-    bool inside = true;
-    for (int i = 0; i < poly.m_count && inside; ++i) inside = b2Dot(poly.m_normals[i], p - poly.m_vertices[i]) < -kInsideMargin;
-    if (inside) return true;
-  }
-  return false;
-}
-
-b2Vec2 APoint(const Slot& s) { return s.circle ? s.circleShape.m_p : s.polys.front().m_centroid; }
-
-}  // namespace
-
 bool PhysicsWorld::Impl::Overlap(const Slot& A, const Slot& B) const {
-  if ((B.circle || !B.polys.empty()) && (A.circle || !A.polys.empty()) &&
-      (WellInside(APoint(A), B) || WellInside(APoint(B), A)))
-    return true;
   if (A.circle && B.circle) {
     float r = A.circleShape.m_radius + B.circleShape.m_radius;
     return b2DistanceSquared(A.circleShape.m_p, B.circleShape.m_p) <= r * r;

@@ -4,6 +4,16 @@
 #   bench/frame_instructions.sh [BENCH_BINARY [BENCHMARK]]
 #   (defaults: build/school_bench, BM_IdleSchoolLogicFrame; also BM_MainFrameTenFingersDragging)
 set -euo pipefail
+# Not part of the game or its tests: valgrind is installed when missing (the Debian
+# package, with sudo unless run as root).
+if ! command -v valgrind >/dev/null 2>&1; then
+  echo "installing valgrind" >&2
+  if [ "$(id -u)" -eq 0 ]; then
+    DEBIAN_FRONTEND=noninteractive apt-get install -y -q valgrind >&2
+  else
+    sudo DEBIAN_FRONTEND=noninteractive apt-get install -y -q valgrind >&2
+  fi
+fi
 bin=${1:-build/school_bench}
 name=${2:-BM_IdleSchoolLogicFrame}
 out=$(mktemp)

@@ -239,6 +239,18 @@ void PhysicsWorld::Impl::WakeAll() {
   stirredAt = stepCount;
 }
 
+// A pair of a moved collider judged on the quick path; one whose fattened boxes parted
+// stays in place, parted. True when it is a touching trigger pair now.
+bool PhysicsWorld::Impl::JudgeRetested(uint32_t i) {
+  Contact& c = contacts[i];
+  if (c.parted) return false;
+  if (!Judge(c, i)) {
+    Part(i);
+    return false;
+  }
+  return c.touching && c.trigger;
+}
+
 bool PhysicsWorld::Impl::UpdateMovedContacts() {
   // The list must be as the last contact update left it (its index by slot with it),
   // not too full of parted pairs, and the pairs to judge few enough to be worth
@@ -268,15 +280,8 @@ bool PhysicsWorld::Impl::UpdateMovedContacts() {
     for (uint32_t i : retest) {
       for (; t < awakeTouching.size() && awakeTouching[t] < i; ++t) TellStay(awakeTouching[t]);
       if (t < awakeTouching.size() && awakeTouching[t] == i) ++t;
-      Contact& c = contacts[i];
-      if (c.parted) continue;
-      const bool was = c.touching && c.trigger;
-      if (!Judge(c, i)) {
-        Part(i);
-        changed = changed || was;
-        continue;
-      }
-      changed = changed || was != (c.touching && c.trigger);
+      const bool was = contacts[i].touching && contacts[i].trigger;
+      if (JudgeRetested(i) != was) changed = true;
     }
     for (; t < awakeTouching.size(); ++t) TellStay(awakeTouching[t]);
     if (changed) {
@@ -304,13 +309,7 @@ bool PhysicsWorld::Impl::UpdateMovedContacts() {
       touchingScratch.push_back(touchingTriggers[t]);
     }
     if (t < touchingTriggers.size() && touchingTriggers[t] == i) ++t;
-    Contact& c = contacts[i];
-    if (c.parted) continue;
-    if (!Judge(c, i)) {
-      Part(i);
-      continue;
-    }
-    if (c.touching && c.trigger) touchingScratch.push_back(i);
+    if (JudgeRetested(i)) touchingScratch.push_back(i);
   }
   for (; t < touchingTriggers.size(); ++t) {
     TellStay(touchingTriggers[t]);

@@ -254,6 +254,7 @@ struct PhysicsWorld::Impl final : TransformObserver {
   uint64_t touchingVersion = 0;  // moves with every change of touchingTriggers
   uint64_t awakeMadeAt = UINT64_MAX, awakeVersion = UINT64_MAX;
   void ListAwakeTouching();
+  bool JudgeRetested(uint32_t place);
   std::vector<uint32_t> retest;
   std::vector<uint32_t> slotContactStart, slotContacts, slotContactFill;
   bool indexValid = false;  // the index by slot matches the list (staysValid says the rest)

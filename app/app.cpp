@@ -227,6 +227,7 @@ bool App::Init() {
   rt.AddSystem(parts_->tweens.get());
   // After the tweens: a clip has the last word on what both drive.
   parts_->animation = std::make_unique<engine::AnimationSystem>(rt);
+  parts_->animation->SetCullOutOfView(true);  // nobody sees a pose far out of view
   rt.AddSystem(parts_->audio.get());
   // Headless runs draw only when a screenshot asks: a test plays thousands of frames.
   if (!options_.headless) {
@@ -274,6 +275,9 @@ engine::Runtime& App::runtime() { return *parts_->runtime; }
 engine::InputSystem& App::input() { return *parts_->input; }
 engine::PrefStore* App::prefs() { return &parts_->players->store(); }
 engine::RenderSystem* App::Render() {
+  // Asked for just before a draw out of the loop: a view put elsewhere since the last
+  // step finds every animator it reached posed.
+  if (parts_->animation) parts_->animation->PoseInView();
   if (parts_->render) return parts_->render.get();
   if (!parts_->platform.OpenRenderer()) return nullptr;
   parts_->render = std::make_unique<engine::RenderSystem>(parts_->platform.renderer());

@@ -60,6 +60,7 @@ class GameScene {
     tweens_ = std::make_unique<engine::TweenSystem>();
     runtime_->AddSystem(tweens_.get());
     animation_ = std::make_unique<engine::AnimationSystem>(*runtime_);
+    animation_->SetCullOutOfView(true);  // as the app does
     animators_ = std::make_unique<engine::AnimatorLibrary>(assets);
     loader_ = std::make_unique<engine::ContentLoader>(assets, registry_);
     engine::AddAnimationContent(*loader_, *animators_);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <span>
 
 #include "engine/animation/animation_event_receiver.h"
 #include "engine/animation/animation_system.h"
@@ -599,11 +600,11 @@ void Animator::Advance(float deltaTime) {
     p.time = t1;
     break;
   }
-  ApplyPose();
+  ApplyPose(!system_ || !system_->OutOfView(*this));
   if (!p.events.empty()) DispatchEvents();
 }
 
-void Animator::ApplyPose() {
+void Animator::ApplyPose(bool transforms) {
   Playback& p = *p_;
   if (!p.ok || p.state < 0) return;
   // Switching objects on or off runs their code, which may rebind this animator: then stop.
@@ -654,7 +655,7 @@ void Animator::ApplyPose() {
   // Written every step, a held value too: game code or a tween may have moved it since,
   // and the clip has the last word. Unchanged values leave the object unmarked.
   uint32_t next = 0;  // channel
-  for (const Playback::Run& run : b.runs) {
+  for (const Playback::Run& run : transforms ? std::span<const Playback::Run>(b.runs) : std::span<const Playback::Run>()) {
     SceneObject* o = p.targets[run.target].get();
     if (!o) {
       next = run.end;

@@ -108,7 +108,8 @@ class Animator : public ComponentBase<Animator> {
   void Take(int transition);
   void Enter(int state);
   void CollectEvents(double t0, double t1);
-  void ApplyPose();
+  // Without `transforms`, the transform curves are left as they are (out of view).
+  void ApplyPose(bool transforms = true);
   void DispatchEvents();
   void DeliverEvents(SceneObject* obj, const std::vector<const std::string*>& events, const AnimatorController* source);
 
@@ -116,6 +117,9 @@ class Animator : public ComponentBase<Animator> {
   AnimationSystem* system_ = nullptr;  // the system stepping it, while enabled
   uint32_t slot_ = 0;
   uint32_t generation_ = 0;  // counts bindings
+  // Out of view at the last step, and what that was judged from.
+  bool culled_ = false, outOfView_ = false;
+  uint32_t viewStamp_ = 0, transformVersion_ = 0;
 };
 
 }  // namespace engine

@@ -19,6 +19,8 @@
 #include "engine/content/content_loader.h"
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
+#include "engine/platform/screen.h"
+#include "engine/render/camera.h"
 #include "engine/render/render_bindings.h"
 #include "engine/render/sprite_renderer.h"
 
@@ -293,6 +295,86 @@ TEST_F(AnimatorTest, StepsAfterUpdateAndBeforeLateUpdate) {
   Frames(1);
   EXPECT_TRUE(animator->IsInState("Wave"));
   EXPECT_NEAR(probe->seen, 22.5f, 1e-4f);
+}
+
+// Far out of view an animator leaves its transforms as they are, and nothing else of it
+// changes: time, transitions, events, sprite and active keys go on. Back in view, or
+// posed at once for a picture after a jump of the view, it shows its pose of the moment.
+// Without culling, or without a camera, it poses as ever.
+TEST_F(AnimatorTest, FarOutOfViewOnlyTheTransformsWait) {
+  Screen::Set(1280, 720, 96);
+  SceneObject* camObject = scene->CreateObject("Main Camera");
+  camObject->tag = "MainCamera";
+  camObject->AddComponent<Camera>()->orthographicSize = 5;  // 17.8 units wide: culled 17.8 from its centre
+  SceneObject* twin = MakeFigure("Twin", library.Get("sample"));  // in view while the camera is at 0
+  Animator* twinAnimator = twin->GetComponent<Animator>();
+  kid->SetLocalPosition({100, 0, 0});
+  animation.SetCullOutOfView(true);
+  SceneObject& arm = At("Arm");
+  auto both = [&](const char* trigger) {
+    animator->SetTrigger(trigger);
+    twinAnimator->SetTrigger(trigger);
+  };
+  auto waveAngle = [&] {  // the wave's keys: 0, 90 at 0.5 s, 0 at 1 s
+    const double t = animator->stateTime();
+    return static_cast<float>(t < 0.5 ? 180 * t : 180 * (1 - t));
+  };
+
+  both("TRIGGER_WAVE");
+  Frames(1);
+  EXPECT_NEAR(twin->Find("Arm")->localEulerAngles().z, 22.5f, 1e-4f);
+  EXPECT_NEAR(arm.localEulerAngles().z, 0, 1e-4f) << "out of view: not turned";
+  EXPECT_EQ(animation.culledCount(), 1u);
+  EXPECT_EQ(std::count(events.begin(), events.end(), "OnWaveStart"), 2) << "both heard the wave begin";
+
+  // Half a view beyond the edge still poses: a scrolling view reaches it before it shows.
+  camObject->SetLocalPosition({100 - 8.9f - 8, 0, 0});
+  Frames(1);
+  EXPECT_NEAR(arm.localEulerAngles().z, waveAngle(), 1e-4f);
+  EXPECT_NEAR(arm.localEulerAngles().z, 45, 1e-4f);
+
+  camObject->SetLocalPosition({0, 0, 0});
+  Frames(7);
+  both("TRIGGER_EAT");
+  Frames(2);
+  {
+    SCOPED_TRACE("eating far away: the keys go on");
+    EXPECT_TRUE(animator->IsInState("Eat"));
+    EXPECT_DOUBLE_EQ(animator->stateTime(), twinAnimator->stateTime());
+    EXPECT_EQ(At("Mouth").GetComponent<SpriteRenderer>()->sprite.name,
+              twin->Find("Mouth")->GetComponent<SpriteRenderer>()->sprite.name);
+    EXPECT_EQ(At("Crumbs").activeSelf(), twin->Find("Crumbs")->activeSelf());
+    EXPECT_EQ(std::count(events.begin(), events.end(), "OnWaveEnd"), 2);
+  }
+
+  // Breathing again; the view jumps to it between steps, and a picture drawn now asks
+  // for its pose first: the breath the twin, seen all along, shows.
+  Frames(7);
+  ASSERT_TRUE(animator->IsInState("Idle"));
+  camObject->SetLocalPosition({100, 0, 0});
+  animation.PoseInView();
+  EXPECT_EQ(animation.culledCount(), 0u);
+  EXPECT_GT(At("Body").localPosition().y, 0);
+  EXPECT_FLOAT_EQ(At("Body").localPosition().y, twin->Find("Body")->localPosition().y);
+
+  struct Case {
+    const char* what;
+    std::function<void()> set;
+  };
+  const Case uncut[] = {
+      {"culling off", [&] { animation.SetCullOutOfView(false); }},
+      {"no camera", [&] { animation.SetCullOutOfView(true), camObject->SetActive(false); }},
+  };
+  for (const Case& k : uncut) {
+    SCOPED_TRACE(k.what);
+    camObject->SetLocalPosition({0, 0, 0});
+    k.set();
+    both("TRIGGER_WAVE");
+    Frames(1);
+    EXPECT_EQ(animation.culledCount(), 0u);
+    EXPECT_NEAR(arm.localEulerAngles().z, 22.5f, 1e-4f);
+    Frames(8);
+  }
 }
 
 // A clip whose curves hold one value writes it again only when something moved the

@@ -19,6 +19,7 @@ void Component::SetEnabled(bool on) {
   enabled_ = on;
   if (!awoken_ || destroyed_ || !gameObject_ || !gameObject_->activeInHierarchy()) return;
   if (on) {
+    ++enablings_;
     OnEnable();
   } else {
     OnDisable();

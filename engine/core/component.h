@@ -93,6 +93,9 @@ class Component {
   SceneObject* gameObject_ = nullptr;
   std::shared_ptr<const void> life_;
   uint64_t order_ = 0;
+  // Counts the OnEnable calls of the process: a component waiting for its Start can
+  // start only after one.
+  static inline uint64_t enablings_ = 0;
   uint8_t hooks_ = 0;  // FrameHooks(), as it answered when woken
   uint8_t kindTag_ = 0;
   template <typename T> friend class ComponentBase;

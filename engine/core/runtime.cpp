@@ -44,7 +44,7 @@ void Runtime::Wake(Component& c) {
   if (c.hooks_ & kHookLateUpdate) lateUpdates_.push_back(&c);
   pendingStart_.push_back(&c);
   c.Awake();
-  if (c.enabled_ && !c.destroyed_ && c.gameObject_->activeInHierarchy()) c.OnEnable();
+  if (c.enabled_ && !c.destroyed_ && c.gameObject_->activeInHierarchy()) ++Component::enablings_, c.OnEnable();
 }
 
 void Runtime::Forget(Component& c) {
@@ -81,6 +81,7 @@ void Runtime::OnObjectActiveChanged(SceneObject& obj, bool nowActive) {
       if (!c.awoken_) {
         Wake(c);
       } else if (c.enabled_ && !c.destroyed_) {
+        ++Component::enablings_;
         c.OnEnable();
       }
     }
@@ -98,7 +99,10 @@ void Runtime::OnObjectActiveChanged(SceneObject& obj, bool nowActive) {
 }
 
 void Runtime::RunPendingStarts() {
-  // At rest only components of switched-off objects wait: look before making lists.
+  // At rest only components of switched-off objects wait, and none of them can start
+  // before something is switched on: look then, before making lists.
+  if (startsLookedAt_ == Component::enablings_) return;
+  startsLookedAt_ = Component::enablings_;
   if (std::none_of(pendingStart_.begin(), pendingStart_.end(),
                    [](Component* c) { return c->destroyed_ || c->started_ || c->isActiveAndEnabled(); }))
     return;

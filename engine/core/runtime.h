@@ -165,6 +165,7 @@ class Runtime {
   std::vector<Component*> fixedUpdates_, updates_, lateUpdates_;
   bool listsHaveHoles_ = false;            // Forget left nulls for CompactLists
   std::vector<Component*> pendingStart_;  // woken, not yet started
+  uint64_t startsLookedAt_ = UINT64_MAX;  // Component::enablings_ at the last look
   std::vector<SceneObject*> destroyObjects_;
   std::vector<Component*> destroyComponents_;
   std::vector<FrameSystem*> systems_;

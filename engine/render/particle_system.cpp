@@ -49,7 +49,7 @@ void ParticleSystem::Emit(int count) {
 }
 
 void ParticleSystem::Simulate(float dt) {
-  if (!(dt > 0)) return;
+  if (!(dt > 0) || (!playing_ && particles_.empty())) return;  // most systems rest most of the time
   for (Particle& p : particles_) {
     p.age += dt;
     p.velocity += gravity * dt;

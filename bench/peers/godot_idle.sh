@@ -6,6 +6,7 @@
 # (the Debian package godot3-server, with sudo unless run as root).
 #
 #   bench/peers/godot_idle.sh [COLLIDERS SPRITES BODIES [FRAMES]]
+#   (GODOT_STILL_ONLY=1: the still run alone)
 #
 # The defaults are the school's own counts (the state dump of "Main": box and circle
 # colliders, sprite renderers, rigid bodies). Each body carries one of the colliders;
@@ -172,4 +173,4 @@ godot3-server --path "$project" --fixed-fps 60 --frame-delay 0 2>&1 | grep "godo
 }
 
 run 0
-run 1
+[ "${GODOT_STILL_ONLY:-0}" = 1 ] || run 1

@@ -559,6 +559,7 @@ void Animator::Advance(float deltaTime) {
   const AnimatorController& c = *p.bound;
   double dt = std::isfinite(deltaTime) && deltaTime > 0 ? deltaTime : 0.0;
   double remaining = dt * (std::isfinite(speed) && speed > 0 ? speed : 0.0);
+  if (culled_ && QuietStep(remaining)) return;
   int taken = 0;
   bool capped = false;
   auto cap = [&] {
@@ -602,6 +603,24 @@ void Animator::Advance(float deltaTime) {
   }
   ApplyPose(!system_ || !system_->OutOfView(*this));
   if (!p.events.empty()) DispatchEvents();
+}
+
+// Out of view, a step that takes no transition, reaches no event and changes no sprite
+// or active key only moves time, to the same bits the whole step gives it.
+bool Animator::QuietStep(double remaining) {
+  Playback& p = *p_;
+  if (!p.ok || p.state < 0 || p.entered || !p.Unready() || !p.events.empty()) return false;
+  const AnimatorState& st = p.bound->states()[p.state];
+  if (!(st.speed > 0) || !st.exitTransitions.empty() || st.clip < 0) return false;
+  const AnimationClip& clip = p.bound->clips()[st.clip];
+  if (!clip.events.empty() || !system_->OutOfView(*this)) return false;
+  const double t1 = remaining > 0 ? p.time + remaining * st.speed : p.time;
+  if (!clip.sprites.empty() || !clip.active.empty()) {
+    const float t = LocalTime(clip, t1);
+    if (!(t >= p.quietFrom && t < p.quietUntil)) return false;
+  }
+  p.time = t1;
+  return true;
 }
 
 void Animator::ApplyPose(bool transforms) {

@@ -110,6 +110,7 @@ class Animator : public ComponentBase<Animator> {
   void CollectEvents(double t0, double t1);
   // Without `transforms`, the transform curves are left as they are (out of view).
   void ApplyPose(bool transforms = true);
+  bool QuietStep(double remaining);
   void DispatchEvents();
   void DeliverEvents(SceneObject* obj, const std::vector<const std::string*>& events, const AnimatorController* source);
 

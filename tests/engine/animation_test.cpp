@@ -377,6 +377,37 @@ TEST_F(AnimatorTest, FarOutOfViewOnlyTheTransformsWait) {
   }
 }
 
+// Out of view, a step that only moves time leaves the same bits in it as a whole step
+// does, and sprite keys still change on the step they fall in, whatever the steps.
+TEST_F(AnimatorTest, FarOutOfViewTimeAndKeysKeepStepWithATwinInView) {
+  Screen::Set(1280, 720, 96);
+  SceneObject* camObject = scene->CreateObject("Main Camera");
+  camObject->tag = "MainCamera";
+  camObject->AddComponent<Camera>()->orthographicSize = 5;
+  AnimatorControllerPtr c = FromText(R"({
+    "states": [{"name": "Blink", "clip": "blink"}],
+    "clips": {"blink": {"length": 1.3, "loop": true,
+      "curves": [{"path": "Arm", "property": "localEulerAngles", "keys": [[0, 0], [1.3, 30]]}],
+      "sprites": [{"path": "Mouth", "keys": [[0, "mouth_open"], [0.4, "mouth_closed"], [0.45, "mouth_smile"]]}]}}
+  })");
+  animator->controller = c;
+  SceneObject* twin = MakeFigure("Twin", c);
+  kid->SetLocalPosition({100, 0, 0});
+  animation.SetCullOutOfView(true);
+  const float steps[] = {1.0f / 60, 0.05f, 0.001f, 0.4f, 1.0f / 30, 0.3f, 0.0f, 1.0f / 60};
+  for (int i = 0; i < 240; ++i) {
+    Frames(1, steps[i % std::size(steps)]);
+    ASSERT_EQ(animation.culledCount(), 1u);
+    ASSERT_EQ(std::bit_cast<uint64_t>(animator->stateTime()),
+              std::bit_cast<uint64_t>(twin->GetComponent<Animator>()->stateTime()))
+        << "step " << i;
+    ASSERT_EQ(At("Mouth").GetComponent<SpriteRenderer>()->sprite.name,
+              twin->Find("Mouth")->GetComponent<SpriteRenderer>()->sprite.name)
+        << "step " << i;
+  }
+  EXPECT_NEAR(At("Arm").localEulerAngles().z, 0, 1e-6f) << "never turned out of view";
+}
+
 // A clip whose curves hold one value writes it again only when something moved the
 // object since, and still has the last word over any other writer.
 TEST_F(AnimatorTest, AHeldValueIsWrittenBackAfterAnyOtherWrite) {

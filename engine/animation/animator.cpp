@@ -55,6 +55,10 @@ Vector3 ReadProperty(const SceneObject& o, AnimatedProperty p) {
   }
 }
 
+// Seconds kept clear of the end of a quiet stretch: float clip times of clips seconds
+// long are off by well under a microsecond.
+constexpr double kQuietMargin = 1e-4;
+
 // fmod(x, period) for x >= 0, to the bit, at a fraction of its cost. The remainder is x
 // less a whole number n of periods and is representable, so fma, rounding x - n * period
 // once, gives it exactly; x / period rounded may make n one too many, never too few.
@@ -153,6 +157,9 @@ struct Animator::Playback {
   // No sprite or active key of the state's clip comes between these clip times (the end
   // left out): a step in there has none of them to write. Empty after an entry.
   float quietFrom = 0, quietUntil = 0;
+  // A state time before which the clip time is sure to stay in there (no wrap, a margin
+  // far above the roundings): a quiet step needs no clip time then.
+  double quietBefore = -1;
   bool warnedRing = false;
   // Reached, not yet delivered: names in the bound controller's clips, which `bound` keeps.
   std::vector<const std::string*> events;
@@ -522,6 +529,7 @@ void Animator::Enter(int state) {
   p.entered = true;
   ++p.entries;
   p.quietUntil = p.quietFrom;
+  p.quietBefore = -1;
   int clip = p.bound->states()[state].clip;
   if (clip < 0) return;
   for (const AnimationEventKey& e : p.bound->clips()[clip].events)
@@ -615,7 +623,7 @@ bool Animator::QuietStep(double remaining) {
   const AnimationClip& clip = p.bound->clips()[st.clip];
   if (!clip.events.empty() || !system_->OutOfView(*this)) return false;
   const double t1 = remaining > 0 ? p.time + remaining * st.speed : p.time;
-  if (!clip.sprites.empty() || !clip.active.empty()) {
+  if (t1 >= p.quietBefore && (!clip.sprites.empty() || !clip.active.empty())) {
     const float t = LocalTime(clip, t1);
     if (!(t >= p.quietFrom && t < p.quietUntil)) return false;
   }
@@ -714,6 +722,9 @@ void Animator::ApplyPose(bool transforms) {
   // A switch's code may have entered a state meanwhile; then the next step looks again.
   p.quietFrom = t;
   p.quietUntil = p.entries == entries ? until : t;
+  p.quietBefore = -1;
+  if (p.quietUntil > t && clip.loopStart <= 0)
+    p.quietBefore = p.time + (std::min(p.quietUntil, clip.length) - t) - kQuietMargin;
 }
 
 void Animator::DispatchEvents() {

@@ -73,8 +73,8 @@ Quaternion SceneObject::localRotation() const {
 
 Matrix4x4 SceneObject::localToWorldMatrix() const {
   if (worldDirty_) {
-    Matrix4x4 local = Matrix4x4::TRS(localPosition_, localRotation(), localScale_);
-    world_ = parent_ ? parent_->localToWorldMatrix() * local : local;
+    if (localDirty_) local_ = Matrix4x4::TRS(localPosition_, localRotation(), localScale_), localDirty_ = false;
+    world_ = parent_ ? parent_->localToWorldMatrix() * local_ : local_;
     worldDirty_ = false;
   }
   return world_;

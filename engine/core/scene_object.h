@@ -66,17 +66,17 @@ class SceneObject {
   // what was marked. Setting a value it already has changes nothing.
   Vector3 localPosition() const { return localPosition_; }
   void SetLocalPosition(Vector3 p) {
-    if (!SameBits(p, localPosition_)) localPosition_ = p, MarkTransformChanged();
+    if (!SameBits(p, localPosition_)) localPosition_ = p, localDirty_ = true, MarkTransformChanged();
   }
   Vector3 localEulerAngles() const { return localEuler_; }
   void SetLocalEulerAngles(Vector3 e) {
-    if (!SameBits(e, localEuler_)) localEuler_ = e, MarkTransformChanged();
+    if (!SameBits(e, localEuler_)) localEuler_ = e, localDirty_ = true, MarkTransformChanged();
   }
   Quaternion localRotation() const;
   void SetLocalRotation(const Quaternion& q) { SetLocalEulerAngles(q.eulerAngles()); }
   Vector3 localScale() const { return localScale_; }
   void SetLocalScale(Vector3 s) {
-    if (!SameBits(s, localScale_)) localScale_ = s, MarkTransformChanged();
+    if (!SameBits(s, localScale_)) localScale_ = s, localDirty_ = true, MarkTransformChanged();
   }
 
   Vector3 position() const;
@@ -213,7 +213,11 @@ class SceneObject {
   Vector3 localEuler_{};
   Vector3 localScale_{1, 1, 1};
   mutable Matrix4x4 world_;
+  // The local matrix too: below a moving parent (a hand and the prop in it) an object's
+  // own place seldom changes, and its matrix is most of the cost of a rebuild.
+  mutable Matrix4x4 local_;
   mutable bool worldDirty_ = true;
+  mutable bool localDirty_ = true;
   uint32_t transformVersion_ = 0;
   TransformObserver* transformObserver_ = nullptr;
   uint32_t componentsVersion_ = 0;

@@ -259,7 +259,8 @@ bool PhysicsWorld::Impl::Judge(Contact& c, uint32_t here) {
   const Slot& A = slots[c.a];
   const Slot& B = slots[c.b];
   const uint64_t boxes = uint64_t{A.boxMoves} + B.boxMoves;
-  if (!c.fresh && c.pairedAt == boxes && Proven(c)) {
+  const bool proven = !c.fresh && Proven(c);
+  if (proven && c.pairedAt == boxes) {
     // Still paired, and the last test's answer holds: what that test would tell.
     if (c.touching && c.trigger) events.push_back({EventKind::Stay, 0, false, c.a, A.gen, c.b, B.gen, here, 0});
     SetAsleep(c, false);
@@ -281,7 +282,7 @@ bool PhysicsWorld::Impl::Judge(Contact& c, uint32_t here) {
   c.trigger = trigger;
   bool now = c.touching;
   uint32_t record = UINT32_MAX;
-  if (c.fresh || moved[c.a] || moved[c.b]) {
+  if ((c.fresh || moved[c.a] || moved[c.b]) && !proven) {
     std::pair<int, int> pieces{-1, -1};
     const bool boxesMeet = b2TestOverlap(A.aabb, B.aabb);
     if (!boxesMeet) {

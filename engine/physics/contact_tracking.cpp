@@ -196,6 +196,7 @@ void PhysicsWorld::Impl::Part(uint32_t place) {
   c.told = 0;
   c.parted = true;
   ++partedCount;
+  ++indexVersion;
   if (!indexValid) return;
   for (uint32_t s : {c.a, c.b}) {
     auto first = slotContacts.begin() + slotContactStart[s], last = slotContacts.begin() + slotContactFill[s];
@@ -212,6 +213,7 @@ void PhysicsWorld::Impl::Revive(uint32_t place) {
   again.ka = c.ka, again.kb = c.kb, again.a = c.a, again.b = c.b;
   c = again;
   --partedCount;
+  ++indexVersion;
   if (!indexValid) return;
   for (uint32_t s : {c.a, c.b}) {
     // The room it left when it parted, unless it parted before the index was made.
@@ -368,16 +370,23 @@ bool PhysicsWorld::Impl::UpdateMovedContacts() {
   // finding one by one.
   if (!staysValid || partedCount * 8 > contacts.size()) return false;
   if (!indexValid) IndexContactsBySlot();
-  retest.assign(joinedPlaces.begin(), joinedPlaces.end());
-  for (uint32_t m : movedList) {
-    // A collider that joined since the index was made has no pair in the list yet, or
-    // its new pairs made the index again.
-    if (m + 1 >= slotContactStart.size()) continue;
-    for (uint32_t k = slotContactStart[m]; k < slotContactFill[m]; ++k) retest.push_back(slotContacts[k]);
-    if (retest.size() * 4 > contacts.size()) return false;
+  if (!joinedPlaces.empty() || retestMadeAt != indexVersion || retestMoved != movedList) {
+    retestMadeAt = UINT64_MAX;
+    retest.assign(joinedPlaces.begin(), joinedPlaces.end());
+    for (uint32_t m : movedList) {
+      // A collider that joined since the index was made has no pair in the list yet, or
+      // its new pairs made the index again.
+      if (m + 1 >= slotContactStart.size()) continue;
+      for (uint32_t k = slotContactStart[m]; k < slotContactFill[m]; ++k) retest.push_back(slotContacts[k]);
+      if (retest.size() * 4 > contacts.size()) return false;
+    }
+    std::sort(retest.begin(), retest.end());
+    retest.erase(std::unique(retest.begin(), retest.end()), retest.end());
+    if (joinedPlaces.empty()) {
+      retestMoved = movedList;
+      retestMadeAt = indexVersion;
+    }
   }
-  std::sort(retest.begin(), retest.end());
-  retest.erase(std::unique(retest.begin(), retest.end()), retest.end());
   // A judged pair wakes: it leaves the sleepers.
   keepSleepers = sleepersMadeAt == sleepChanges;
   for (uint32_t i : retest) keepSleepers = keepSleepers && !contacts[i].asleep;
@@ -453,6 +462,7 @@ void PhysicsWorld::Impl::IndexContactsBySlot() {
     slotContacts[slotContactFill[contacts[i].b]++] = i;
   }
   indexValid = true;
+  ++indexVersion;
 }
 
 void PhysicsWorld::Impl::UpdateContacts() {

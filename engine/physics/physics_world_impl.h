@@ -309,6 +309,10 @@ struct PhysicsWorld::Impl final : TransformObserver {
   void ListAwakeTouching();
   bool JudgeRetested(uint32_t place);
   std::vector<uint32_t> retest;
+  // The moved colliders `retest` was made for, and the index's version then: the same
+  // colliders moving again over an unchanged index have the same pairs.
+  std::vector<uint32_t> retestMoved;
+  uint64_t indexVersion = 0, retestMadeAt = UINT64_MAX;
   std::vector<uint32_t> slotContactStart, slotContacts, slotContactFill;
   bool indexValid = false;  // the index by slot matches the list (staysValid says the rest)
   // Pairs that part or join keep the step on the quick path: a parted pair keeps its

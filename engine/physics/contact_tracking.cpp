@@ -371,7 +371,7 @@ bool PhysicsWorld::Impl::UpdateMovedContacts() {
   if (!staysValid || partedCount * 8 > contacts.size()) return false;
   if (!indexValid) IndexContactsBySlot();
   if (!joinedPlaces.empty() || retestMadeAt != indexVersion || retestMoved != movedList) {
-    retestMadeAt = UINT64_MAX;
+    retestMadeAt = retestAwakeAt = UINT64_MAX;
     retest.assign(joinedPlaces.begin(), joinedPlaces.end());
     for (uint32_t m : movedList) {
       // A collider that joined since the index was made has no pair in the list yet, or
@@ -389,7 +389,8 @@ bool PhysicsWorld::Impl::UpdateMovedContacts() {
   }
   // A judged pair wakes: it leaves the sleepers.
   keepSleepers = sleepersMadeAt == sleepChanges;
-  for (uint32_t i : retest) keepSleepers = keepSleepers && !contacts[i].asleep;
+  if (keepSleepers && retestAwakeAt != sleepChanges)
+    for (uint32_t i : retest) keepSleepers = keepSleepers && !contacts[i].asleep;
   if (!keepSleepers) ClearSleepers();
   if (keepSleepers && awakeMadeAt == sleepChanges && awakeVersion == touchingVersion) {
     // The sleepers stay listed: only the awake touching triggers hear stays, merged in
@@ -418,6 +419,7 @@ bool PhysicsWorld::Impl::UpdateMovedContacts() {
       ++touchingVersion;
       ListAwakeTouching();
     }
+    retestAwakeAt = sleepChanges;
     return true;
   }
   // Judged pairs and the untouched touching triggers, merged in list order.
@@ -438,6 +440,7 @@ bool PhysicsWorld::Impl::UpdateMovedContacts() {
   touchingTriggers.swap(touchingScratch);
   ++touchingVersion;
   ListAwakeTouching();
+  retestAwakeAt = sleepChanges;
   return true;
 }
 

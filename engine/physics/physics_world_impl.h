@@ -313,6 +313,9 @@ struct PhysicsWorld::Impl final : TransformObserver {
   // colliders moving again over an unchanged index have the same pairs.
   std::vector<uint32_t> retestMoved;
   uint64_t indexVersion = 0, retestMadeAt = UINT64_MAX;
+  // sleepChanges when all of `retest` was last judged (and so awake): none has fallen
+  // asleep while it holds.
+  uint64_t retestAwakeAt = UINT64_MAX;
   std::vector<uint32_t> slotContactStart, slotContacts, slotContactFill;
   bool indexValid = false;  // the index by slot matches the list (staysValid says the rest)
   // Pairs that part or join keep the step on the quick path: a parted pair keeps its

@@ -95,7 +95,7 @@ void PhysicsWorld::Impl::Prove(Contact& c, bool boxesMeet, std::pair<int, int> p
                                  static_cast<double>(A.aabb.lowerBound.y) - B.aabb.upperBound.y});
     c.proof = Contact::Proof::Apart;
     c.margin = gap;
-    c.travelMark = A.travel + B.travel;
+    c.expiry = A.travel + B.travel + gap;
     return;
   }
   if (pieces.first < 0 || A.circle || B.circle) return;
@@ -114,12 +114,8 @@ void PhysicsWorld::Impl::Prove(Contact& c, bool boxesMeet, std::pair<int, int> p
 bool PhysicsWorld::Impl::Proven(const Contact& c) const {
   const Slot& A = slots[c.a];
   const Slot& B = slots[c.b];
+  if (c.proof == Contact::Proof::Apart) return StillApart(c, A, B);
   if (c.proof == Contact::Proof::None || c.epochA != A.epoch || c.epochB != B.epoch) return false;
-  if (c.proof == Contact::Proof::Apart) {
-    // Every bound of a tight box moved at most as far as its shape's farthest point.
-    const double since = A.travel + B.travel - c.travelMark;
-    return !c.touching && since + 1e-12 * (A.travel + B.travel) < c.margin;
-  }
   if (!c.touching || !c.trigger) return false;
   // Mapped by B's matrix then after the inverse of B's now, B is where it was, and A's
   // piece moved by at most `went`: overlap survives any such map, so the pieces still
@@ -357,6 +353,11 @@ void PhysicsWorld::Impl::WakeAll() {
 bool PhysicsWorld::Impl::JudgeRetested(uint32_t i) {
   Contact& c = contacts[i];
   if (c.parted) return false;
+  // Still paired and still apart, as most pairs of a moved collider are: nothing to tell
+  // (Judge would find the same, with more steps).
+  const Slot& A = slots[c.a];
+  const Slot& B = slots[c.b];
+  if (!c.fresh && !c.asleep && c.pairedAt == uint64_t{A.boxMoves} + B.boxMoves && StillApart(c, A, B)) return false;
   if (!Judge(c, i)) {
     Part(i);
     return false;

@@ -159,8 +159,8 @@ struct Contact {
   // never judged, until the broad phase finds the pair again or a full pass drops it.
   bool parted = false;
   // What the last test proved, while both sides keep the epochs they had then. Apart:
-  // the tight boxes were `margin` apart, so they stay apart while the sides together
-  // travel less (`travelMark`: their summed travel then). Inside: a trigger pair that
+  // the tight boxes were `margin` apart, so they stay apart while the sides' summed
+  // travel stays below `expiry` (that sum then, plus the margin). Inside: a trigger pair that
   // touched, with pieces `pieceA` and `pieceB` overlapping at least `margin` deep on
   // every axis; it touches while A, seen from B, moved less (`seen`: A's plane matrix in
   // B's local frame then; `scale`: the most B's matrix then stretched a length).
@@ -171,7 +171,7 @@ struct Contact {
   // The sides' summed boxMoves when the pair was last found still paired: while it holds
   // (and the epochs), it still is.
   uint64_t pairedAt = UINT64_MAX;
-  double margin = 0, travelMark = 0;
+  double margin = 0, expiry = 0;
   std::array<double, 6> seen{};
   double scale = 0;
 };
@@ -452,6 +452,12 @@ struct PhysicsWorld::Impl final : TransformObserver {
   void Prove(Contact& c, bool boxesMeet, std::pair<int, int> pieces) const;
   // The pair's last test answers for now too: its proof holds at the sides' new places.
   bool Proven(const Contact& c) const;
+  // The pair's tight boxes were apart at its last test and provably still are (every
+  // bound of a tight box moved at most as far as its shape's farthest point).
+  static bool StillApart(const Contact& c, const Slot& A, const Slot& B) {
+    return c.proof == Contact::Proof::Apart && c.epochA == A.epoch && c.epochB == B.epoch && !c.touching &&
+           (A.travel + B.travel) * (1 + 1e-12) < c.expiry;
+  }
   // The deepest manifold between the two shapes; false when they do not touch.
   bool Collide(const Slot& A, const Slot& B, CollisionRecord& rec) const;
   // Judges every pair a moved collider takes part in, and tells the stays of the rest.

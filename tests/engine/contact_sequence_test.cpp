@@ -766,6 +766,16 @@ const std::vector<Sequence>& KeptAnswerSequences() {
        Then(Then({{Nothing(), ""}}, Steps(3, [](SequenceWorld& w, int k) { w["Prop"]->SetLocalPosition({0.01f * k, 0.8f}); }, "")),
             {{Move("Prop", {0.03f, 0.74f}), "Shelf enter Prop, Prop enter Shelf"}})},
 
+      // The distance test misses a box lying inside another along a shared edge: a kept
+      // answer must never stand in for the test as the sensor comes to lie there.
+      {"a sensor inside a fixture rises to lie along its edge and slides along it",
+       ShelfAndProp({0, 0.2f}),
+       Then({{Nothing(), "Shelf enter Prop, Prop enter Shelf"},
+             {Move("Prop", {0, 0.23f}), "Shelf stay Prop, Prop stay Shelf"},
+             {Move("Prop", {0, 0.25f}), "Shelf stay Prop, Prop stay Shelf"}},
+            Steps(3, [](SequenceWorld& w, int k) { w["Prop"]->SetLocalPosition({0.01f * k, 0.25f}); },
+                  "Shelf stay Prop, Prop stay Shelf"))},
+
       {"a sensor on a long arm turned a little each step about a far pivot",
        [](SequenceWorld& w) {
          w.Obj("Bench", {0, 0});

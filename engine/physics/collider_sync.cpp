@@ -223,7 +223,7 @@ double PhysicsWorld::Impl::PlaceShape(Slot& s, const Matrix4x4& m) {
   s.aabb.lowerBound = lo;
   s.aabb.upperBound = hi;
   s.shapeValid = true;
-  const physics_detail::Affine2 placing = Affine2::Of(m);
+  const Affine2 placing = Affine2::Of(m);
   s.inverse = placing.Inverse().Array();
   // Each corner is a float sum of three rounded terms.
   s.rounding = 4 * static_cast<double>(FLT_EPSILON) *

@@ -94,7 +94,6 @@ void PhysicsWorld::Impl::Prove(Contact& c, bool boxesMeet, std::pair<int, int> p
                                  static_cast<double>(A.aabb.lowerBound.x) - B.aabb.upperBound.x,
                                  static_cast<double>(A.aabb.lowerBound.y) - B.aabb.upperBound.y});
     c.proof = Contact::Proof::Apart;
-    c.margin = gap;
     c.expiry = A.travel + B.travel + gap;
     return;
   }
@@ -105,7 +104,7 @@ void PhysicsWorld::Impl::Prove(Contact& c, bool boxesMeet, std::pair<int, int> p
   if (!(margin > 0)) return;
   c.proof = Contact::Proof::Inside;
   c.margin = margin;
-  c.pieceA = static_cast<uint16_t>(pieces.first), c.pieceB = static_cast<uint16_t>(pieces.second);
+  c.piece = static_cast<uint16_t>(pieces.first);
   const Affine2 seen = Affine2::Of(A.world).Then(Affine2::Of(B.inverse));
   c.seen = seen.Array();
   c.scale = Affine2::Of(B.world).Norm();
@@ -123,7 +122,7 @@ bool PhysicsWorld::Impl::Proven(const Contact& c) const {
   const Affine2 now = Affine2::Of(A.world).Then(Affine2::Of(B.inverse));
   const std::array<double, 6>& then = c.seen;
   const Affine2 e{now.a - then[0], now.b - then[1], now.c - then[2], now.d - then[3], now.tx - then[4], now.ty - then[5]};
-  const ConvexPiece& piece = A.local[c.pieceA];
+  const ConvexPiece& piece = A.local[c.piece];
   double went = 0;  // squared, in B's local frame
   for (int i = 0; i < piece.n; ++i) {
     const double x = piece.v[i].x, y = piece.v[i].y;

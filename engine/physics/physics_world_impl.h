@@ -160,13 +160,13 @@ struct Contact {
   bool parted = false;
   // What the last test proved, while both sides keep the epochs they had then. Apart:
   // the tight boxes were `margin` apart, so they stay apart while the sides' summed
-  // travel stays below `expiry` (that sum then, plus the margin). Inside: a trigger pair that
-  // touched, with pieces `pieceA` and `pieceB` overlapping at least `margin` deep on
-  // every axis; it touches while A, seen from B, moved less (`seen`: A's plane matrix in
-  // B's local frame then; `scale`: the most B's matrix then stretched a length).
+  // travel stays below `expiry` (that sum then, plus the gap). Inside: a trigger pair
+  // that touched, A's piece `piece` overlapping a piece of B at least `margin` deep on
+  // every axis; it touches while that piece, seen from B, moved less (`seen`: A's plane
+  // matrix in B's local frame then; `scale`: the most B's matrix then stretched a length).
   enum class Proof : uint8_t { None, Apart, Inside };
   Proof proof = Proof::None;
-  uint16_t pieceA = 0, pieceB = 0;
+  uint16_t piece = 0;
   uint32_t epochA = 0, epochB = 0;
   // The sides' summed boxMoves when the pair was last found still paired: while it holds
   // (and the epochs), it still is.

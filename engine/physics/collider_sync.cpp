@@ -6,12 +6,16 @@
 // colliders of objects marked since the last sync are looked at; otherwise every one,
 // and one whose reads all match is passed over. Any change that decides pairing
 // marks the slot moved (its pairs are judged again) and, for a new place, moves its
-// proxy in the tree (requery: look for new partners).
+// proxy in the tree (requery: look for new partners). Each placing adds to the slot's
+// travel how far the farthest point of its shape went; what travel cannot follow (a new
+// outline, a mirror flip, a lost shape, a change of pairing) moves its epoch instead,
+// and a made, moved or dropped fattened box its boxMoves.
 
 #include "engine/physics/physics_world_impl.h"
 
 #include <algorithm>
 #include <bit>
+#include <cfloat>
 #include <string>
 
 #include "engine/core/log.h"
@@ -112,6 +116,9 @@ bool PhysicsWorld::Impl::ReadDescription(Slot& s) {
       break;
     }
   }
+  s.extent = 0;
+  for (const ConvexPiece& p : s.local)
+    for (int i = 0; i < p.n; ++i) s.extent = std::max({s.extent, std::fabs(p.v[i].x), std::fabs(p.v[i].y)});
   return true;
 }
 
@@ -134,40 +141,70 @@ bool PhysicsWorld::Impl::ReadPlacement(Slot& s, const SceneObject* obj, bool& st
   return !same;
 }
 
-// Places the local shape with the object's world matrix (its plane part).
 void PhysicsWorld::Impl::Place(Slot& s, const Matrix4x4& m) {
+  const double went = PlaceShape(s, m);
+  if (s.shapeValid && went >= 0) {
+    s.travel += went;
+  } else {
+    ++s.epoch;
+  }
+}
+
+// The squared distance between two placings of a point, from the floats as they were
+// stored (their difference is exact in double).
+static double SquaredDistance(b2Vec2 from, b2Vec2 to) {
+  const double dx = static_cast<double>(to.x) - from.x, dy = static_cast<double>(to.y) - from.y;
+  return dx * dx + dy * dy;
+}
+
+double PhysicsWorld::Impl::PlaceShape(Slot& s, const Matrix4x4& m) {
   const float a = m.m[0], b = m.m[1], c = m.m[4], d = m.m[5], tx = m.m[12], ty = m.m[13];
+  // The points are followed only from a shape of the same form and corner order.
+  const bool had = s.shapeValid;
   s.shapeValid = false;
   if (!Finite(a) || !Finite(b) || !Finite(c) || !Finite(d) || !Finite(tx) || !Finite(ty)) {
     Warn(s, "its object's transform is not a finite number");
-    return;
+    return -1;
   }
   auto apply = [&](Vector2 v) { return b2Vec2(a * v.x + c * v.y + tx, b * v.x + d * v.y + ty); };
   if (s.kind == ColliderShape2D::Kind::Circle) {
+    const bool follow = had && s.circle;
     s.circle = true;
     float scale = std::max(std::sqrt(a * a + b * b), std::sqrt(c * c + d * d));
     float r = s.radius * scale;
-    if (!(r > 1e-6f) || !Finite(r) || !Finite(s.offset.x) || !Finite(s.offset.y)) return;
-    s.circleShape.m_p = apply(s.offset);
+    if (!(r > 1e-6f) || !Finite(r) || !Finite(s.offset.x) || !Finite(s.offset.y)) return -1;
+    const b2Vec2 p = apply(s.offset);
+    // A point of the circle moves at most as far as the centre plus the radius's change.
+    const double went = follow ? std::sqrt(SquaredDistance(s.circleShape.m_p, p)) +
+                                     std::fabs(static_cast<double>(r) - s.circleShape.m_radius)
+                               : -1;
+    s.circleShape.m_p = p;
     s.circleShape.m_radius = r;
     s.aabb.lowerBound = s.circleShape.m_p - b2Vec2(r, r);
     s.aabb.upperBound = s.circleShape.m_p + b2Vec2(r, r);
     s.shapeValid = true;
-    return;
+    return went;
   }
+  const bool wasCircle = s.circle;
   s.circle = false;
   float det = a * d - b * c;
-  if (s.local.empty() || !(std::fabs(det) > 1e-12f)) return;  // no outline, or scaled to nothing
+  if (s.local.empty() || !(std::fabs(det) > 1e-12f)) return -1;  // no outline, or scaled to nothing
   bool mirrored = det < 0;
+  const bool follow = had && !wasCircle && mirrored == s.mirrored && s.polys.size() == s.local.size();
+  s.mirrored = mirrored;
   if (s.polys.size() != s.local.size()) s.polys.resize(s.local.size());
   b2Vec2 lo(b2_maxFloat, b2_maxFloat), hi(-b2_maxFloat, -b2_maxFloat);
+  double farthest = 0;  // squared
+  bool lost = !follow;
   for (size_t k = 0; k < s.local.size(); ++k) {
     const ConvexPiece& piece = s.local[k];
     b2PolygonShape& poly = s.polys[k];
     int n = piece.n;
     b2Vec2 centroid(0, 0);
+    lost = lost || poly.m_count != n;
     for (int i = 0; i < n; ++i) {
       b2Vec2 w = apply(piece.v[mirrored ? n - 1 - i : i]);
+      if (!lost) farthest = std::max(farthest, SquaredDistance(poly.m_vertices[i], w));
       poly.m_vertices[i] = w;
       centroid += w;
       lo = b2Min(lo, w);
@@ -176,7 +213,7 @@ void PhysicsWorld::Impl::Place(Slot& s, const Matrix4x4& m) {
     for (int i = 0; i < n; ++i) {
       b2Vec2 e = poly.m_vertices[(i + 1) % n] - poly.m_vertices[i];
       float len = e.Length();
-      if (!(len > 1e-7f) || !Finite(len)) return;  // shrunk to a sliver
+      if (!(len > 1e-7f) || !Finite(len)) return -1;  // shrunk to a sliver
       poly.m_normals[i] = b2Vec2(e.y / len, -e.x / len);
     }
     poly.m_count = n;
@@ -186,6 +223,12 @@ void PhysicsWorld::Impl::Place(Slot& s, const Matrix4x4& m) {
   s.aabb.lowerBound = lo;
   s.aabb.upperBound = hi;
   s.shapeValid = true;
+  const Affine2 placing = Affine2::Of(m);
+  s.inverse = placing.Inverse().Array();
+  // Each corner is a float sum of three rounded terms.
+  s.rounding = 4 * static_cast<double>(FLT_EPSILON) *
+               (placing.Norm() * s.extent + std::fabs(placing.tx) + std::fabs(placing.ty));
+  return lost ? -1 : std::sqrt(farthest);
 }
 
 // Brings one collider up to date with its object, body and flags.
@@ -194,6 +237,7 @@ void PhysicsWorld::Impl::Sync(uint32_t idx, bool rebindBodies) {
   Collider2D& c = *s.collider;
   const SceneObject* obj = c.gameObject();
   bool descChanged = ReadDescription(s);
+  if (descChanged) ++s.epoch;  // other corners: no distance relates them to the old ones
   bool structure = false;
   bool chainChanged = ReadPlacement(s, obj, structure);
   b2Vec2 oldCenter = s.aabb.GetCenter();
@@ -216,6 +260,7 @@ void PhysicsWorld::Impl::Sync(uint32_t idx, bool rebindBodies) {
     s.bodyKind = kind;
     s.trigger = trigger;
     s.participates = participates;
+    ++s.epoch;
     SetMoved(s);
     Requery(s);
   }
@@ -224,14 +269,19 @@ void PhysicsWorld::Impl::Sync(uint32_t idx, bool rebindBodies) {
   if (participates) {
     if (s.proxy == b2_nullNode) {
       s.proxy = tree.CreateProxy(s.aabb, reinterpret_cast<void*>(static_cast<uintptr_t>(idx)));
+      ++s.boxMoves;
       Requery(s);
     } else if (shapeChanged) {
       // The tree moves a proxy only when it leaves its fattened box.
-      if (tree.MoveProxy(s.proxy, s.aabb, s.aabb.GetCenter() - oldCenter)) Requery(s);
+      if (tree.MoveProxy(s.proxy, s.aabb, s.aabb.GetCenter() - oldCenter)) {
+        ++s.boxMoves;
+        Requery(s);
+      }
     }
   } else if (s.proxy != b2_nullNode) {
     tree.DestroyProxy(s.proxy);
     s.proxy = b2_nullNode;
+    ++s.boxMoves;
   }
 }
 

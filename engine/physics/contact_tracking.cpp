@@ -1,7 +1,12 @@
 // Contact tracking: the touching state of each pair in the list, in report order.
 // A pair whose sides both kept their shape, place, body and flags since the last step
 // keeps its state without a test (a trigger pair still touching hears a stay); the
-// others are tested again (overlap for triggers, a manifold for solids). A pair whose
+// others are tested again (overlap for triggers, a manifold for solids), unless what
+// their last test found proves the answer: tight boxes apart by more than the two
+// sides travelled since, or a touching trigger pair whose overlap was deeper on every
+// axis than one side has moved since as seen from the other (and with no side lying
+// along the other's edge, where the distance test's answer is not the geometry's).
+// Such a pair is told exactly what the test would have told. A pair whose
 // fattened boxes part is told as ended; on the quick path (the moved colliders' pairs
 // only) it stays in its place as a parted entry, so no place held elsewhere moves, and
 // the next full pass drops it. The step's events come out in list order, as one full
@@ -10,6 +15,7 @@
 #include "engine/physics/physics_world_impl.h"
 
 #include <algorithm>
+#include <cfloat>
 
 namespace engine {
 
@@ -22,7 +28,7 @@ size_t PhysicsWorld::Impl::FindContact(const Key& ka, const Key& kb) const {
   return SIZE_MAX;
 }
 
-bool PhysicsWorld::Impl::Overlap(const Slot& A, const Slot& B) const {
+bool PhysicsWorld::Impl::Overlap(const Slot& A, const Slot& B, std::pair<int, int>* pieces) const {
   if (A.circle && B.circle) {
     float r = A.circleShape.m_radius + B.circleShape.m_radius;
     return b2DistanceSquared(A.circleShape.m_p, B.circleShape.m_p) <= r * r;
@@ -34,10 +40,97 @@ bool PhysicsWorld::Impl::Overlap(const Slot& A, const Slot& B) const {
       if (b2TestOverlap(&poly, 0, &C.circleShape, 0, kIdentity, kIdentity)) return true;
     return false;
   }
-  for (const b2PolygonShape& pa : A.polys)
-    for (const b2PolygonShape& pb : B.polys)
-      if (b2TestOverlap(&pa, 0, &pb, 0, kIdentity, kIdentity)) return true;
+  for (size_t i = 0; i < A.polys.size(); ++i)
+    for (size_t j = 0; j < B.polys.size(); ++j)
+      if (b2TestOverlap(&A.polys[i], 0, &B.polys[j], 0, kIdentity, kIdentity)) {
+        if (pieces) *pieces = {static_cast<int>(i), static_cast<int>(j)};
+        return true;
+      }
   return false;
+}
+
+namespace {
+
+// The least overlap of two convex pieces over their edge normals (the depth a move must
+// exceed to part them), and the least gap between their supports there: where one lies
+// along the other's edge, the distance test's answer does not follow the geometry.
+std::pair<double, double> DepthAndTie(const b2PolygonShape& p, const b2PolygonShape& q) {
+  double depth = DBL_MAX, tie = DBL_MAX;
+  auto project = [](const b2PolygonShape& s, double nx, double ny, double& lo, double& hi) {
+    lo = DBL_MAX, hi = -DBL_MAX;
+    for (int i = 0; i < s.m_count; ++i) {
+      const double v = nx * s.m_vertices[i].x + ny * s.m_vertices[i].y;
+      lo = std::min(lo, v), hi = std::max(hi, v);
+    }
+  };
+  for (const b2PolygonShape* s : {&p, &q}) {
+    // A parallelogram's opposite edges share an axis.
+    const b2Vec2* w = s->m_vertices;
+    const bool parallelogram = s->m_count == 4 && w[0].x + w[2].x == w[1].x + w[3].x && w[0].y + w[2].y == w[1].y + w[3].y;
+    for (int i = 0; i < (parallelogram ? 2 : s->m_count); ++i) {
+      const b2Vec2 u = s->m_vertices[i], v = s->m_vertices[(i + 1) % s->m_count];
+      const double ex = static_cast<double>(v.x) - u.x, ey = static_cast<double>(v.y) - u.y;
+      const double len = std::sqrt(ex * ex + ey * ey);
+      double plo, phi, qlo, qhi;
+      project(p, ey / len, -ex / len, plo, phi);
+      project(q, ey / len, -ex / len, qlo, qhi);
+      depth = std::min({depth, phi - qlo, qhi - plo});
+      tie = std::min({tie, std::fabs(phi - qhi), std::fabs(plo - qlo)});
+    }
+  }
+  return {depth, tie};
+}
+
+}  // namespace
+
+void PhysicsWorld::Impl::Prove(Contact& c, bool boxesMeet, std::pair<int, int> pieces) const {
+  const Slot& A = slots[c.a];
+  const Slot& B = slots[c.b];
+  c.proof = Contact::Proof::None;
+  c.epochA = A.epoch, c.epochB = B.epoch;
+  if (!boxesMeet) {
+    const double gap = std::max({static_cast<double>(B.aabb.lowerBound.x) - A.aabb.upperBound.x,
+                                 static_cast<double>(B.aabb.lowerBound.y) - A.aabb.upperBound.y,
+                                 static_cast<double>(A.aabb.lowerBound.x) - B.aabb.upperBound.x,
+                                 static_cast<double>(A.aabb.lowerBound.y) - B.aabb.upperBound.y});
+    c.proof = Contact::Proof::Apart;
+    c.expiry = A.travel + B.travel + gap;
+    return;
+  }
+  if (pieces.first < 0 || A.circle || B.circle) return;
+  const auto [depth, tie] = DepthAndTie(A.polys[static_cast<size_t>(pieces.first)], B.polys[static_cast<size_t>(pieces.second)]);
+  // Less what the float corners may lie off the exact placing.
+  const double margin = std::min(depth, tie) - A.rounding - B.rounding;
+  if (!(margin > 0)) return;
+  c.proof = Contact::Proof::Inside;
+  c.margin = margin;
+  c.piece = static_cast<uint16_t>(pieces.first);
+  const Affine2 seen = Affine2::Of(A.world).Then(Affine2::Of(B.inverse));
+  c.seen = seen.Array();
+  c.scale = Affine2::Of(B.world).Norm();
+}
+
+bool PhysicsWorld::Impl::Proven(const Contact& c) const {
+  const Slot& A = slots[c.a];
+  const Slot& B = slots[c.b];
+  if (c.proof == Contact::Proof::Apart) return StillApart(c, A, B);
+  if (c.proof == Contact::Proof::None || c.epochA != A.epoch || c.epochB != B.epoch) return false;
+  if (!c.touching || !c.trigger) return false;
+  // Mapped by B's matrix then after the inverse of B's now, B is where it was, and A's
+  // piece moved by at most `went`: overlap survives any such map, so the pieces still
+  // overlap while that and the rounding of the new corners stay below the depth.
+  const Affine2 now = Affine2::Of(A.world).Then(Affine2::Of(B.inverse));
+  const std::array<double, 6>& then = c.seen;
+  const Affine2 e{now.a - then[0], now.b - then[1], now.c - then[2], now.d - then[3], now.tx - then[4], now.ty - then[5]};
+  const ConvexPiece& piece = A.local[c.piece];
+  double went = 0;  // squared, in B's local frame
+  for (int i = 0; i < piece.n; ++i) {
+    const double x = piece.v[i].x, y = piece.v[i].y;
+    const double dx = e.a * x + e.c * y + e.tx, dy = e.b * x + e.d * y + e.ty;
+    went = std::max(went, dx * dx + dy * dy);
+  }
+  const double rounding = c.scale * Affine2::Of(B.inverse).Norm() * (A.rounding + B.rounding);
+  return (c.scale * std::sqrt(went) + rounding) * (1 + 1e-6) < c.margin;
 }
 
 // The deepest manifold between the two shapes; false when they do not touch.
@@ -98,6 +191,7 @@ void PhysicsWorld::Impl::Part(uint32_t place) {
   c.told = 0;
   c.parted = true;
   ++partedCount;
+  ++indexVersion;
   if (!indexValid) return;
   for (uint32_t s : {c.a, c.b}) {
     auto first = slotContacts.begin() + slotContactStart[s], last = slotContacts.begin() + slotContactFill[s];
@@ -114,6 +208,7 @@ void PhysicsWorld::Impl::Revive(uint32_t place) {
   again.ka = c.ka, again.kb = c.kb, again.a = c.a, again.b = c.b;
   c = again;
   --partedCount;
+  ++indexVersion;
   if (!indexValid) return;
   for (uint32_t s : {c.a, c.b}) {
     // The room it left when it parted, unless it parted before the index was made.
@@ -160,11 +255,20 @@ void PhysicsWorld::Impl::InsertContacts() {
 bool PhysicsWorld::Impl::Judge(Contact& c, uint32_t here) {
   const Slot& A = slots[c.a];
   const Slot& B = slots[c.b];
+  const uint64_t boxes = uint64_t{A.boxMoves} + B.boxMoves;
+  const bool proven = !c.fresh && Proven(c);
+  if (proven && c.pairedAt == boxes) {
+    // Still paired, and the last test's answer holds: what that test would tell.
+    if (c.touching && c.trigger) events.push_back({EventKind::Stay, 0, false, c.a, A.gen, c.b, B.gen, here, 0});
+    SetAsleep(c, false);
+    return true;
+  }
   bool trigger = A.trigger || B.trigger;
   if (!StillPaired(c)) {
     if (c.touching && c.trigger) events.push_back({EventKind::Exit, c.told, false, c.a, A.gen, c.b, B.gen, here, 0});
     return false;
   }
+  c.pairedAt = boxes;
   if (c.touching && c.trigger != trigger) {
     // A trigger turned solid or back: the old contact ends, a new one may begin.
     if (c.trigger) events.push_back({EventKind::Exit, c.told, false, c.a, A.gen, c.b, B.gen, here, 0});
@@ -175,11 +279,14 @@ bool PhysicsWorld::Impl::Judge(Contact& c, uint32_t here) {
   c.trigger = trigger;
   bool now = c.touching;
   uint32_t record = UINT32_MAX;
-  if (c.fresh || moved[c.a] || moved[c.b]) {
-    if (!b2TestOverlap(A.aabb, B.aabb)) {
+  if ((c.fresh || moved[c.a] || moved[c.b]) && !proven) {
+    std::pair<int, int> pieces{-1, -1};
+    const bool boxesMeet = b2TestOverlap(A.aabb, B.aabb);
+    if (!boxesMeet) {
       now = false;
     } else if (trigger) {
-      now = Overlap(A, B);
+      now = Overlap(A, B, &pieces);
+      if (!now) pieces = {-1, -1};
     } else if (!SolidLayersMeet(A, B)) {
       now = false;
     } else {
@@ -195,6 +302,7 @@ bool PhysicsWorld::Impl::Judge(Contact& c, uint32_t here) {
         collisions.push_back(rec);
       }
     }
+    Prove(c, boxesMeet, pieces);
   }
   if (trigger) {
     if (now && !c.touching) {
@@ -244,6 +352,11 @@ void PhysicsWorld::Impl::WakeAll() {
 bool PhysicsWorld::Impl::JudgeRetested(uint32_t i) {
   Contact& c = contacts[i];
   if (c.parted) return false;
+  // Still paired and still apart, as most pairs of a moved collider are: nothing to tell
+  // (Judge would find the same, with more steps).
+  const Slot& A = slots[c.a];
+  const Slot& B = slots[c.b];
+  if (!c.fresh && !c.asleep && c.pairedAt == uint64_t{A.boxMoves} + B.boxMoves && StillApart(c, A, B)) return false;
   if (!Judge(c, i)) {
     Part(i);
     return false;
@@ -257,19 +370,27 @@ bool PhysicsWorld::Impl::UpdateMovedContacts() {
   // finding one by one.
   if (!staysValid || partedCount * 8 > contacts.size()) return false;
   if (!indexValid) IndexContactsBySlot();
-  retest.assign(joinedPlaces.begin(), joinedPlaces.end());
-  for (uint32_t m : movedList) {
-    // A collider that joined since the index was made has no pair in the list yet, or
-    // its new pairs made the index again.
-    if (m + 1 >= slotContactStart.size()) continue;
-    for (uint32_t k = slotContactStart[m]; k < slotContactFill[m]; ++k) retest.push_back(slotContacts[k]);
-    if (retest.size() * 4 > contacts.size()) return false;
+  if (!joinedPlaces.empty() || retestMadeAt != indexVersion || retestMoved != movedList) {
+    retestMadeAt = retestAwakeAt = UINT64_MAX;
+    retest.assign(joinedPlaces.begin(), joinedPlaces.end());
+    for (uint32_t m : movedList) {
+      // A collider that joined since the index was made has no pair in the list yet, or
+      // its new pairs made the index again.
+      if (m + 1 >= slotContactStart.size()) continue;
+      for (uint32_t k = slotContactStart[m]; k < slotContactFill[m]; ++k) retest.push_back(slotContacts[k]);
+      if (retest.size() * 4 > contacts.size()) return false;
+    }
+    std::sort(retest.begin(), retest.end());
+    retest.erase(std::unique(retest.begin(), retest.end()), retest.end());
+    if (joinedPlaces.empty()) {
+      retestMoved = movedList;
+      retestMadeAt = indexVersion;
+    }
   }
-  std::sort(retest.begin(), retest.end());
-  retest.erase(std::unique(retest.begin(), retest.end()), retest.end());
   // A judged pair wakes: it leaves the sleepers.
   keepSleepers = sleepersMadeAt == sleepChanges;
-  for (uint32_t i : retest) keepSleepers = keepSleepers && !contacts[i].asleep;
+  if (keepSleepers && retestAwakeAt != sleepChanges)
+    for (uint32_t i : retest) keepSleepers = keepSleepers && !contacts[i].asleep;
   if (!keepSleepers) ClearSleepers();
   if (keepSleepers && awakeMadeAt == sleepChanges && awakeVersion == touchingVersion) {
     // The sleepers stay listed: only the awake touching triggers hear stays, merged in
@@ -298,6 +419,7 @@ bool PhysicsWorld::Impl::UpdateMovedContacts() {
       ++touchingVersion;
       ListAwakeTouching();
     }
+    retestAwakeAt = sleepChanges;
     return true;
   }
   // Judged pairs and the untouched touching triggers, merged in list order.
@@ -318,6 +440,7 @@ bool PhysicsWorld::Impl::UpdateMovedContacts() {
   touchingTriggers.swap(touchingScratch);
   ++touchingVersion;
   ListAwakeTouching();
+  retestAwakeAt = sleepChanges;
   return true;
 }
 
@@ -342,6 +465,7 @@ void PhysicsWorld::Impl::IndexContactsBySlot() {
     slotContacts[slotContactFill[contacts[i].b]++] = i;
   }
   indexValid = true;
+  ++indexVersion;
 }
 
 void PhysicsWorld::Impl::UpdateContacts() {

@@ -31,6 +31,8 @@ void PhysicsWorld::Impl::FreeSlot(uint32_t idx) {
   Slot& s = slots[idx];
   if (s.proxy != b2_nullNode) tree.DestroyProxy(s.proxy);
   s.proxy = b2_nullNode;
+  ++s.boxMoves;
+  ++s.epoch;  // a collider that takes the slot starts with nothing proven
   s.collider = nullptr;
   s.body = nullptr;
   ++s.gen;

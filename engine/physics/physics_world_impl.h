@@ -12,6 +12,7 @@
 #include <box2d/b2_distance.h>
 #include <box2d/box2d.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -41,6 +42,28 @@ inline b2Vec2 ToB2(Vector2 v) { return {v.x, v.y}; }
 inline Vector2 FromB2(b2Vec2 v) { return {v.x, v.y}; }
 inline float Dot(Vector2 a, Vector2 b) { return a.x * b.x + a.y * b.y; }
 inline bool Finite(float v) { return std::isfinite(v); }
+
+// A plane affine map in double: x' = a x + c y + tx, y' = b x + d y + ty.
+struct Affine2 {
+  double a, b, c, d, tx, ty;
+  static Affine2 Of(const Matrix4x4& m) { return {m.m[0], m.m[1], m.m[4], m.m[5], m.m[12], m.m[13]}; }
+  static Affine2 Of(const std::array<double, 6>& p) { return {p[0], p[1], p[2], p[3], p[4], p[5]}; }
+  std::array<double, 6> Array() const { return {a, b, c, d, tx, ty}; }
+  Affine2 Then(const Affine2& o) const {  // `o` after this one
+    return {o.a * a + o.c * b, o.b * a + o.d * b, o.a * c + o.c * d, o.b * c + o.d * d, o.a * tx + o.c * ty + o.tx,
+            o.b * tx + o.d * ty + o.ty};
+  }
+  Affine2 Inverse() const {
+    const double det = a * d - b * c;
+    const double ia = d / det, ib = -b / det, ic = -c / det, id = a / det;
+    return {ia, ib, ic, id, -(ia * tx + ic * ty), -(ib * tx + id * ty)};
+  }
+  // The most it stretches a length (a hair over).
+  double Norm() const {
+    const double f = a * a + b * b + c * c + d * d, det = a * d - b * c;
+    return std::sqrt(0.5 * (f + std::sqrt(std::max(0.0, f * f - 4 * det * det)))) * (1 + 1e-9);
+  }
+};
 
 enum class BodyKind : uint8_t { None, Dynamic, Kinematic, Static };
 
@@ -104,6 +127,19 @@ struct Slot {
   // The world shape as the last sync placed it.
   bool circle = false;
   bool shapeValid = false;
+  bool mirrored = false;
+  // How far any point of the shape has gone, summed over its placings, while its
+  // `epoch` holds (moved on anything a distance cannot follow: a new outline, a mirror
+  // flip, a shape lost, a change of pairing). A pair's last test stays proven while the
+  // distance since stays below what the test found.
+  double travel = 0;
+  uint32_t epoch = 0;
+  uint32_t boxMoves = 0;  // its fattened box in the tree was made, moved or taken away
+  float extent = 0;  // the largest coordinate of the local pieces
+  // A placed outline: its plane matrix inverted (a, b, c, d, tx, ty), and how far the
+  // float corners may lie from the exact ones.
+  std::array<double, 6> inverse{};
+  double rounding = 0;
   b2CircleShape circleShape;
   std::vector<b2PolygonShape> polys;
   b2AABB aabb{};
@@ -122,6 +158,22 @@ struct Contact {
   // Its fattened boxes parted (its exit told then): it keeps its place, not touching and
   // never judged, until the broad phase finds the pair again or a full pass drops it.
   bool parted = false;
+  // What the last test proved, while both sides keep the epochs they had then. Apart:
+  // the tight boxes were `margin` apart, so they stay apart while the sides' summed
+  // travel stays below `expiry` (that sum then, plus the gap). Inside: a trigger pair
+  // that touched, A's piece `piece` overlapping a piece of B at least `margin` deep on
+  // every axis; it touches while that piece, seen from B, moved less (`seen`: A's plane
+  // matrix in B's local frame then; `scale`: the most B's matrix then stretched a length).
+  enum class Proof : uint8_t { None, Apart, Inside };
+  Proof proof = Proof::None;
+  uint16_t piece = 0;
+  uint32_t epochA = 0, epochB = 0;
+  // The sides' summed boxMoves when the pair was last found still paired: while it holds
+  // (and the epochs), it still is.
+  uint64_t pairedAt = UINT64_MAX;
+  double margin = 0, expiry = 0;
+  std::array<double, 6> seen{};
+  double scale = 0;
 };
 
 enum class EventKind : uint8_t { Enter, Stay, Exit, Collision };
@@ -163,6 +215,7 @@ struct PendingExit {
 
 }  // namespace physics_detail
 
+using physics_detail::Affine2;
 using physics_detail::BodyKind;
 using physics_detail::CollisionRecord;
 using physics_detail::Contact;
@@ -256,6 +309,13 @@ struct PhysicsWorld::Impl final : TransformObserver {
   void ListAwakeTouching();
   bool JudgeRetested(uint32_t place);
   std::vector<uint32_t> retest;
+  // The moved colliders `retest` was made for, and the index's version then: the same
+  // colliders moving again over an unchanged index have the same pairs.
+  std::vector<uint32_t> retestMoved;
+  uint64_t indexVersion = 0, retestMadeAt = UINT64_MAX;
+  // sleepChanges when all of `retest` was last judged (and so awake): none has fallen
+  // asleep while it holds.
+  uint64_t retestAwakeAt = UINT64_MAX;
   std::vector<uint32_t> slotContactStart, slotContacts, slotContactFill;
   bool indexValid = false;  // the index by slot matches the list (staysValid says the rest)
   // Pairs that part or join keep the step on the quick path: a parted pair keeps its
@@ -364,8 +424,11 @@ struct PhysicsWorld::Impl final : TransformObserver {
   // the object or something above it changed parent since, so the attached body may
   // have changed too. True when the plane part of the world matrix changed.
   static bool ReadPlacement(Slot& s, const SceneObject* obj, bool& structure);
-  // Places the local shape with the object's world matrix (its plane part).
+  // Places the local shape with the object's world matrix (its plane part), adding how
+  // far it went to its travel.
   void Place(Slot& s, const Matrix4x4& m);
+  // The farthest any point went (negative when that cannot be told).
+  double PlaceShape(Slot& s, const Matrix4x4& m);
   // Brings one collider up to date with its object, body and flags.
   void Sync(uint32_t idx, bool rebindBodies);
   // Nothing a sync reads changed since the slot's last sync (bodies aside: see SyncAll).
@@ -383,7 +446,18 @@ struct PhysicsWorld::Impl final : TransformObserver {
   struct PairQuery;
   size_t FindContact(const Key& ka, const Key& kb) const;
   void FindNewPairs();
-  bool Overlap(const Slot& A, const Slot& B) const;
+  // `pieces`: the first pair of pieces found overlapping (polygons only).
+  bool Overlap(const Slot& A, const Slot& B, std::pair<int, int>* pieces = nullptr) const;
+  // Keeps in `c` what its test just found (`touching`), where a later step can rely on it.
+  void Prove(Contact& c, bool boxesMeet, std::pair<int, int> pieces) const;
+  // The pair's last test answers for now too: its proof holds at the sides' new places.
+  bool Proven(const Contact& c) const;
+  // The pair's tight boxes were apart at its last test and provably still are (every
+  // bound of a tight box moved at most as far as its shape's farthest point).
+  static bool StillApart(const Contact& c, const Slot& A, const Slot& B) {
+    return c.proof == Contact::Proof::Apart && c.epochA == A.epoch && c.epochB == B.epoch && !c.touching &&
+           (A.travel + B.travel) * (1 + 1e-12) < c.expiry;
+  }
   // The deepest manifold between the two shapes; false when they do not touch.
   bool Collide(const Slot& A, const Slot& B, CollisionRecord& rec) const;
   // Judges every pair a moved collider takes part in, and tells the stays of the rest.

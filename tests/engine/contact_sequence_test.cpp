@@ -708,3 +708,169 @@ const std::vector<Sequence>& PartAndJoinSequences() {
 TEST(ContactSequences, PairsThatPartOrJoinAmongManyKeepTheirSequences) { Play(PartAndJoinSequences()); }
 
 }  // namespace
+
+namespace {
+
+// `count` frames, each doing `act(w, k)` for k = 1..count and hearing `heard`.
+std::vector<Frame> Steps(int count, std::function<void(SequenceWorld&, int)> act, const char* heard) {
+  std::vector<Frame> frames;
+  for (int k = 1; k <= count; ++k) frames.push_back({[=](SequenceWorld& w) { act(w, k); }, heard});
+  return frames;
+}
+
+std::vector<Frame> Then(std::vector<Frame> a, const std::vector<Frame>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+// A fixture and, at `prop`, a small kinematic sensor.
+auto ShelfAndProp(Vector2 prop) {
+  return [=](SequenceWorld& w) {
+    w.Obj("Shelf", {0, 0});
+    w.Box("Shelf", {2, 1});
+    w.Obj("Prop", prop, Body::Kinematic);
+    w.Box("Prop", {0.5f, 0.5f}, true);
+  };
+}
+
+// A moved pair whose last test's answer is kept while the sides stay within what that
+// test found: each step must hear what a test would have told, on the step it tells it.
+const std::vector<Sequence>& KeptAnswerSequences() {
+  static const std::vector<Sequence> table = {
+      {"a touching sensor creeps on each step, then leaves in one step longer than its depth",
+       ShelfAndProp({0, 0}),
+       Then(Then({{Nothing(), "Shelf enter Prop, Prop enter Shelf"}},
+                 Steps(12, [](SequenceWorld& w, int k) { w["Prop"]->SetLocalPosition({0.03f * k, 0.01f * k}); },
+                       "Shelf stay Prop, Prop stay Shelf")),
+            {{Move("Prop", {0.36f, 0.74f}), "Shelf stay Prop, Prop stay Shelf"},
+             {Move("Prop", {0.36f, 0.76f}), "Shelf exit Prop, Prop exit Shelf"},
+             {Nothing(), ""}})},
+
+      {"a sensor apart closes the gap in small steps and begins on the step it meets",
+       ShelfAndProp({1.5f, 0}),
+       Then(Then({{Nothing(), ""}},
+                 Steps(11, [](SequenceWorld& w, int k) { w["Prop"]->SetLocalPosition({1.5f - 0.02f * k, 0}); }, "")),
+            {{Move("Prop", {1.24f, 0}), "Shelf enter Prop, Prop enter Shelf"},
+             {Move("Prop", {1.27f, 0}), "Shelf exit Prop, Prop exit Shelf"}})},
+
+      // Within its fattened box, so the pair is not looked up in the tree again.
+      {"a shallow touching sensor slides, then steps out by a little more than its depth",
+       ShelfAndProp({0, 0.7f}),
+       Then(Then({{Nothing(), "Shelf enter Prop, Prop enter Shelf"}},
+                 Steps(3, [](SequenceWorld& w, int k) { w["Prop"]->SetLocalPosition({0.01f * k, 0.7f}); },
+                       "Shelf stay Prop, Prop stay Shelf")),
+            {{Move("Prop", {0.03f, 0.76f}), "Shelf exit Prop, Prop exit Shelf"}})},
+
+      {"a sensor just apart slides, then steps in by a little more than the gap",
+       ShelfAndProp({0, 0.8f}),
+       Then(Then({{Nothing(), ""}}, Steps(3, [](SequenceWorld& w, int k) { w["Prop"]->SetLocalPosition({0.01f * k, 0.8f}); }, "")),
+            {{Move("Prop", {0.03f, 0.74f}), "Shelf enter Prop, Prop enter Shelf"}})},
+
+      // The distance test misses a box lying inside another along a shared edge: a kept
+      // answer must never stand in for the test as the sensor comes to lie there.
+      {"a sensor inside a fixture rises to lie along its edge and slides along it",
+       ShelfAndProp({0, 0.2f}),
+       Then({{Nothing(), "Shelf enter Prop, Prop enter Shelf"},
+             {Move("Prop", {0, 0.23f}), "Shelf stay Prop, Prop stay Shelf"},
+             {Move("Prop", {0, 0.25f}), "Shelf stay Prop, Prop stay Shelf"}},
+            Steps(3, [](SequenceWorld& w, int k) { w["Prop"]->SetLocalPosition({0.01f * k, 0.25f}); },
+                  "Shelf stay Prop, Prop stay Shelf"))},
+
+      {"a sensor on a long arm turned a little each step about a far pivot",
+       [](SequenceWorld& w) {
+         w.Obj("Bench", {0, 0});
+         w.Box("Bench", {2, 1});
+         w.Obj("Pivot", {-10, 0}, Body::Kinematic);
+         w.Obj("Tip", {10, 0}, Body::None, "Pivot");
+         w.Box("Tip", {0.5f, 0.5f}, true);
+       },
+       Then({{Nothing(), "Bench enter Tip, Tip enter Bench"}},
+            Then(Steps(4, [](SequenceWorld& w, int k) { w["Pivot"]->SetLocalEulerAngles({0, 0, 1.0f * k}); },
+                       "Bench stay Tip, Tip stay Bench"),
+                 {{Turn("Pivot", {0, 0, 5.8f}), "Bench exit Tip, Tip exit Bench"},
+                  {Turn("Pivot", {0, 0, 4.0f}), "Bench enter Tip, Tip enter Bench"}}))},
+
+      {"a hand and the prop it holds turned together, then the prop slides out of the hand",
+       [](SequenceWorld& w) {
+         w.Obj("Arm", {-6, 0});
+         w.Obj("Hand", {6, 0}, Body::Kinematic, "Arm");
+         w.Box("Hand", {1, 1}, true);
+         w.Obj("Prop", {0.1f, 0}, Body::Kinematic, "Hand");
+         w.Box("Prop", {0.4f, 0.4f}, true);
+       },
+       Then({{Nothing(), "Hand enter Prop, Prop enter Hand"}},
+            Then(Steps(20,
+                       [](SequenceWorld& w, int k) {
+                         w["Arm"]->SetLocalEulerAngles({0, 0, 7.0f * k});
+                         w["Arm"]->SetLocalPosition({-6 + 0.1f * k, 0});
+                       },
+                       "Hand stay Prop, Prop stay Hand"),
+                 {{Move("Prop", {0.69f, 0}), "Hand stay Prop, Prop stay Hand"},
+                  {Move("Prop", {0.71f, 0}), "Hand exit Prop, Prop exit Hand"}}))},
+
+      {"a holder's scale grows a cup apart into touch and shrinks a touching one out",
+       [](SequenceWorld& w) {
+         w.Obj("Plate", {1.2f, 0});
+         w.Box("Plate", {1, 1});
+         w.Obj("Holder", {0, 0}, Body::Kinematic);
+         w.Obj("Cup", {0, 0}, Body::None, "Holder");
+         w.Box("Cup", {0.5f, 0.5f}, true);
+       },
+       Then(Then({{Nothing(), ""}},
+                 Steps(4, [](SequenceWorld& w, int k) { w["Holder"]->SetLocalScale({1 + 0.4f * k, 1, 1}); }, "")),
+            {{[](SequenceWorld& w) { w["Holder"]->SetLocalScale({2.9f, 1, 1}); }, "Plate enter Cup, Cup enter Plate"},
+             {[](SequenceWorld& w) { w["Holder"]->SetLocalScale({2.85f, 1.5f, 1}); }, "Plate stay Cup, Cup stay Plate"},
+             {[](SequenceWorld& w) { w["Holder"]->SetLocalScale({2.7f, 1, 1}); }, "Plate exit Cup, Cup exit Plate"}})},
+
+      {"a shape changed through a field while its pair's answer is kept",
+       [](SequenceWorld& w) {
+         ShelfAndProp({0, 0})(w);
+         w.Obj("Far", {5, 0});
+         w.Box("Far", {1, 1});
+       },
+       {{Nothing(), "Shelf enter Prop, Prop enter Shelf"},
+        {Move("Prop", {0.01f, 0}), "Shelf stay Prop, Prop stay Shelf"},
+        {[](SequenceWorld& w) {
+           w["Prop"]->SetLocalPosition({0.02f, 0});
+           w["Shelf"]->GetComponent<BoxCollider2D>()->offset = {3, 0};
+         },
+         "Shelf exit Prop, Prop exit Shelf"},
+        {[](SequenceWorld& w) {
+           w["Prop"]->SetLocalPosition({0.03f, 0});
+           w["Prop"]->GetComponent<BoxCollider2D>()->offset = {4.9f, 0};
+         },
+         "Prop enter Far, Far enter Prop"},
+        {Move("Prop", {0.04f, 0}), "Prop stay Far, Far stay Prop"}}},
+
+      {"a touching sensor's own offset carries it out while its object stays",
+       ShelfAndProp({0, 0}),
+       {{Nothing(), "Shelf enter Prop, Prop enter Shelf"},
+        {[](SequenceWorld& w) { w["Prop"]->GetComponent<BoxCollider2D>()->offset = {0, 0.5f}; }, "Shelf stay Prop, Prop stay Shelf"},
+        {[](SequenceWorld& w) { w["Prop"]->GetComponent<BoxCollider2D>()->offset = {0, 0.8f}; }, "Shelf exit Prop, Prop exit Shelf"}}},
+
+      {"a sensor off its object's centre turned about that centre swings out",
+       [](SequenceWorld& w) {
+         ShelfAndProp({0, 0})(w);
+         w["Prop"]->GetComponent<BoxCollider2D>()->offset = {0.8f, 0};
+       },
+       {{Nothing(), "Shelf enter Prop, Prop enter Shelf"},
+        {Turn("Prop", {0, 0, 30}), "Shelf stay Prop, Prop stay Shelf"},
+        {Turn("Prop", {0, 0, 90}), "Shelf exit Prop, Prop exit Shelf"}}},
+
+      {"a dynamic block pushed toward a wall in small steps collides on the step it meets",
+       [](SequenceWorld& w) {
+         w.Obj("Wall", {0, 0});
+         w.Box("Wall", {1, 4});
+         w.Obj("Block", {2, 0}, Body::Dynamic);
+         w.Box("Block", {1, 1});
+       },
+       Then(Steps(7, [](SequenceWorld& w, int k) { w["Block"]->SetLocalPosition({2 - 0.1f * k, 0}); }, ""),
+            {{Move("Block", {1.05f, 0}), ""},
+             {Move("Block", {0.95f, 0}), "Wall collide Block, Block collide Wall"}})},
+  };
+  return table;
+}
+
+TEST(ContactSequences, AKeptAnswerTellsWhatATestWouldHaveToldOnTheSameStep) { Play(KeptAnswerSequences()); }
+
+}  // namespace

@@ -231,6 +231,21 @@ double PhysicsWorld::Impl::PlaceShape(Slot& s, const Matrix4x4& m) {
   return lost ? -1 : std::sqrt(farthest);
 }
 
+// The tree's own first look in MoveProxy, asked here to spare the call while a resting
+// shape sways inside its box: the box still holds the shape and has not grown too big
+// for where it heads. Where the two looks could ever differ, the tree keeps a box that
+// holds the shape, so no pair is lost.
+static bool FatBoxHolds(const b2AABB& fat, const b2AABB& aabb, b2Vec2 displacement) {
+  if (!fat.Contains(aabb)) return false;
+  const b2Vec2 r(b2_aabbExtension, b2_aabbExtension);
+  b2AABB wanted{aabb.lowerBound - r, aabb.upperBound + r};
+  const b2Vec2 d = b2_aabbMultiplier * displacement;
+  (d.x < 0 ? wanted.lowerBound.x : wanted.upperBound.x) += d.x;
+  (d.y < 0 ? wanted.lowerBound.y : wanted.upperBound.y) += d.y;
+  const b2AABB huge{wanted.lowerBound - 4.0f * r, wanted.upperBound + 4.0f * r};
+  return huge.Contains(fat);
+}
+
 // Brings one collider up to date with its object, body and flags.
 void PhysicsWorld::Impl::Sync(uint32_t idx, bool rebindBodies) {
   Slot& s = slots[idx];
@@ -271,7 +286,7 @@ void PhysicsWorld::Impl::Sync(uint32_t idx, bool rebindBodies) {
       s.proxy = tree.CreateProxy(s.aabb, reinterpret_cast<void*>(static_cast<uintptr_t>(idx)));
       ++s.boxMoves;
       Requery(s);
-    } else if (shapeChanged) {
+    } else if (shapeChanged && !FatBoxHolds(tree.GetFatAABB(s.proxy), s.aabb, s.aabb.GetCenter() - oldCenter)) {
       // The tree moves a proxy only when it leaves its fattened box.
       if (tree.MoveProxy(s.proxy, s.aabb, s.aabb.GetCenter() - oldCenter)) {
         ++s.boxMoves;

@@ -69,9 +69,14 @@ bool AnimationSystem::OutOfView(Animator& a) {
 }
 
 void AnimationSystem::PoseInView() {
-  if (!(viewKnown_ = TakeView())) return;
-  for (Animator* a : animators_)
-    if (a && a->culled_ && !OutOfView(*a)) a->ApplyPose(true);
+  if (stepping_ || !(viewKnown_ = TakeView())) return;
+  // As in a step: a key's switch may send animators away meanwhile.
+  stepping_ = true;
+  const size_t n = animators_.size();
+  for (size_t i = 0; i < n; ++i)
+    if (Animator* a = animators_[i]; a && a->culled_ && !OutOfView(*a)) a->ApplyPose(true);
+  stepping_ = false;
+  if (holes_) Compact();
 }
 
 size_t AnimationSystem::culledCount() const {

@@ -328,6 +328,10 @@ void MovableObjectBehaviour::OnSettled(engine::SceneObject* settledObject, Paren
   isReleased = false;
   isSettled = true;
   isHeld = false;
+  // What it was carried over means something only while carried: put in a hand with its
+  // sensor still over a table, the table's exit would come too late to clear it, and the
+  // next lift-off, anywhere, would settle it under that table.
+  if (sonarObjectBehaviour) sonarObjectBehaviour->collidedObject = nullptr;
   self->SetParent(settledObject, true);
 
   switch (parentType) {
@@ -366,7 +370,6 @@ void MovableObjectBehaviour::OnSettled(engine::SceneObject* settledObject, Paren
       break;
     }
     case ParentType::UNMOVABLE_OBJECT:
-      if (sonarObjectBehaviour) sonarObjectBehaviour->collidedObject = nullptr;
       if (slot) {
         self->SetParent(slot, true);
         TurnToNormalScale();

@@ -444,6 +444,25 @@ TEST(PlacementSensor, RemembersTheFixtureUnderAHeldProp) {
   }
 }
 
+// A free hand takes a carried prop while its sensor still lies over a table; the table's
+// exit then comes while it is in the hand. Taken from the hand later and let go over
+// nothing, it must not settle under that table.
+TEST(PlacementSensor, APropPutInAHandForgetsTheFixtureItWasCarriedOver) {
+  PropsWorld w;
+  w.Hold("Apple", w.At(0, 9));  // far from every fixture: only the calls below count
+  auto* m = w.Prop("Apple");
+  auto* sensor = w.Find("Apple")->GetChild(0)->GetComponent<game::SonarObjectBehaviourOnObjects>();
+  ASSERT_NE(sensor, nullptr);
+  Collider2D& table = *w.Find("Table")->GetComponent<Collider2D>();
+  sensor->OnTriggerEnter2D(table);
+  ASSERT_EQ(sensor->GetCollidedObject(), w.Find("Table"));
+  m->OnSettled(w.Find("NAME_HAND_LEFT"), ParentType::CHARACTER);
+  sensor->OnTriggerExit2D(table);
+  EXPECT_EQ(sensor->GetCollidedObject(), nullptr);
+  w.Hold("Apple", w.At(0, 9));
+  EXPECT_EQ(sensor->GetCollidedObject(), nullptr) << "carried again, over nothing";
+}
+
 // --- limited positions ---
 
 TEST(LimitedPositions, AnEntryGivesItsNearerPositionAndTiesGoToTheSecond) {
